@@ -1,0 +1,102 @@
+#pragma once
+// A generated page is recorded as a list of drawing operations in the device dots of the
+// device it was generated for. A page can be replayed onto any QPainter device, at any
+// scale, and read back by tests.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace report {
+
+// A font as the report gives it: family, size in points, weight and slant.
+struct FontSpec {
+    QString family = QStringLiteral("Arial");
+    double pointSize = 10;
+    bool bold = false;
+    bool italic = false;
+
+    // The font made at its point size for a device of the given vertical resolution.
+    QFont toFont() const;
+    bool operator==(const FontSpec&) const = default;
+};
+
+struct DrawOp {
+    enum class Kind { Fill, Text, Line, Picture };
+    Kind kind = Kind::Fill;
+    QRect rect;            // Fill: the area; Picture: the target rectangle
+    QPoint from;           // Text: the baseline's start; Line: first end
+    QPoint to;             // Line: second end
+    QString text;          // Text
+    FontSpec font;         // Text
+    QColor color = Qt::black;  // Fill, Text, Line
+    int penWidth = 0;      // Line: 0 is one device pixel (a hairline)
+    QImage image;          // Picture: drawn stretched into rect, no smoothing
+
+    bool operator==(const DrawOp& other) const;
+};
+
+class StoredPage {
+public:
+    StoredPage() = default;
+    StoredPage(QSize sizeDots, double dpiX, double dpiY) : sizeDots_(sizeDots), dpiX_(dpiX), dpiY_(dpiY) {}
+
+    QSize sizeDots() const { return sizeDots_; }
+    double dpiX() const { return dpiX_; }
+    double dpiY() const { return dpiY_; }
+
+    const std::vector<DrawOp>& ops() const { return ops_; }
+    void add(DrawOp op) { ops_.push_back(std::move(op)); }
+
+    // Draws the page onto painter's device so that the page's dots map onto
+    // (dots * scaleX, dots * scaleY) of the device. Fonts keep their size relative to the page.
+    void replay(QPainter& painter, double scaleX = 1.0, double scaleY = 1.0) const;
+
+    // The page drawn onto a white image of its own size in dots, for tests and thumbnails.
+    QImage toImage() const;
+
+    // All texts in drawing order, for tests and searches.
+    QStringList texts() const;
+
+    bool operator==(const StoredPage& other) const = default;
+
+private:
+    QSize sizeDots_;
+    double dpiX_ = 96;
+    double dpiY_ = 96;
+    std::vector<DrawOp> ops_;
+};
+
+class PageStore {
+public:
+    explicit PageStore(QString title = {}) : title_(std::move(title)) {}
+
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    const StoredPage& page(int index) const { return pages_.at(static_cast<size_t>(index)); }
+    const std::vector<StoredPage>& pages() const { return pages_; }
+
+    StoredPage& newPage(QSize sizeDots, double dpiX, double dpiY) {
+        pages_.emplace_back(sizeDots, dpiX, dpiY);
+        return pages_.back();
+    }
+    void clear() { pages_.clear(); }
+    void replacePages(std::vector<StoredPage> pages) { pages_ = std::move(pages); }
+
+private:
+    QString title_;
+    std::vector<StoredPage> pages_;
+};
+
+}  // namespace report

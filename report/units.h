@@ -1,0 +1,47 @@
+#pragma once
+// Lengths of a report are held in tenths of a millimetre until the last step onto a device.
+// This header is the one place where they become pixels or device dots.
+
+#include <QPointF>
+#include <QRectF>
+#include <QRect>
+
+namespace report {
+
+inline constexpr double kTenthsPerInch = 254.0;
+inline constexpr double kDesignDpi = 96.0;
+
+// Rounds to the nearest whole number, a half to the even neighbour.
+int roundHalfEven(double value);
+
+// A length given in design pixels (96 per inch) as tenths of a millimetre: px * 254 / 96.
+constexpr double pixelsToTenths(double pixels) { return pixels * kTenthsPerInch / kDesignDpi; }
+
+// A length in tenths as design pixels, rounded.
+int tenthsToPixels(double tenths);
+
+// A length of t tenths on a device with the given dots per inch: t * dpi / 254, rounded.
+int tenthsToDots(double tenths, double dpi);
+
+// A length in device dots as tenths: dots * 254 / dpi (not rounded).
+constexpr double dotsToTenths(double dots, double dpi) { return dots * kTenthsPerInch / dpi; }
+
+// How a page position in tenths (from the paper's top-left corner) lands on one device.
+// offset is the device's physical offset of its printable area, in whole tenths (0 for the preview).
+struct DeviceMapping {
+    double dpiX = kDesignDpi;
+    double dpiY = kDesignDpi;
+    QPointF offsetTenths{0, 0};
+
+    int x(double tenths) const { return tenthsToDots(tenths - offsetTenths.x(), dpiX); }
+    int y(double tenths) const { return tenthsToDots(tenths - offsetTenths.y(), dpiY); }
+    QPoint point(QPointF tenths) const { return {x(tenths.x()), y(tenths.y())}; }
+    // Each edge converted by itself; width and height are differences of the rounded edges.
+    QRect rect(const QRectF& tenths) const {
+        const int l = x(tenths.left()), t = y(tenths.top());
+        const int r = x(tenths.left() + tenths.width()), b = y(tenths.top() + tenths.height());
+        return QRect(l, t, r - l, b - t);
+    }
+};
+
+}  // namespace report
