@@ -1,0 +1,211 @@
+#include "application.h"
+#include "messagebox_p.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QWidget>
+#include <new>
+
+// Error records the address it is constructed from, so its constructor must stay a call.
+#if defined(__GNUC__)
+#define ORIGIN_NOINLINE __attribute__((noinline))
+#define CALLER_ADDRESS() __builtin_return_address(0)
+#elif defined(_MSC_VER)
+#include <intrin.h>
+#define ORIGIN_NOINLINE __declspec(noinline)
+#define CALLER_ADDRESS() _ReturnAddress()
+#else
+#define ORIGIN_NOINLINE
+#define CALLER_ADDRESS() nullptr
+#endif
+
+namespace framework {
+
+namespace {
+
+const QEvent::Type quitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+constexpr int hintShowDelay = 500;   // ms from entering a control to its hint
+constexpr int hintHideDelay = 2500;  // ms a hint stays up
+constexpr char16_t fullStop = u'.';
+
+MessageBoxHook& messageBoxHook() {
+    static MessageBoxHook hook;
+    return hook;
+}
+
+// Hints come up after a pause, and at once when the pointer moves on to the next control
+// while a hint is still up.
+class HintTimingStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        switch (hint) {
+            case SH_ToolTip_WakeUpDelay:
+                return hintShowDelay;
+            case SH_ToolTip_FallAsleepDelay:
+                return hintHideDelay;
+            default:
+                return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+};
+
+QString currentTitle() {
+    if (const Application* app = Application::instance()) return app->title();
+    return Application::defaultTitle(QCoreApplication::applicationFilePath());
+}
+
+// Whether c's code in Windows-1252 lies above that of the full stop. Every character outside
+// ASCII has a code of 0x80 or more there (Latin-1's upper half keeps its codes, the typographic
+// marks such as the euro sign or the ellipsis take 0x80-0x9F); a character that has no code
+// there at all would be replaced by "?", which lies above too.
+bool codeAboveFullStop(QChar c) {
+    return c.unicode() > fullStop;
+}
+
+void showDefaultError(std::exception_ptr error) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
+    const QString text = Application::messageWithFullStop(errorMessage(error));
+
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    detail::showErrorBox(currentTitle(), text, active);
+    if (active) active->activateWindow();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+ORIGIN_NOINLINE Error::Error(const QString& message)
+    : std::runtime_error(message.toStdString()), origin_(CALLER_ADDRESS()) {}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    title_ = defaultTitle(applicationFilePath());
+    setApplicationDisplayName(title_);
+    // Only the main window's close (or the end of the desktop session) ends the program.
+    setQuitOnLastWindowClosed(false);
+    // When the desktop session asks whether it may end, nothing of ours refuses: no handler of
+    // commitDataRequest cancels it. Its end comes as QEvent::Quit (see event()).
+    setStyle(new HintTimingStyle);
+}
+
+Application::~Application() = default;
+
+Application* Application::instance() {
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+QString Application::defaultTitle(const QString& executablePath) {
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype stop = name.indexOf(fullStop);
+    if (stop >= 0) name.truncate(stop);
+    if (name.isEmpty()) return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+void Application::terminate() {
+    postEvent(this, new QEvent(quitRequest));
+}
+
+int Application::run() {
+    // exec() also returns when a nested loop took the quit request; by then terminating_ is set.
+    while (!terminating_) exec();
+    return 0;
+}
+
+void Application::waitWhile(const std::function<bool()>& keepWaiting) {
+    const Application* app = instance();
+    while (!(app && app->isTerminating()) && keepWaiting())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+}
+
+void Application::handleException(std::exception_ptr error) {
+    showDefaultError(error);
+}
+
+QString Application::messageWithFullStop(const QString& message) {
+    if (!message.isEmpty() && codeAboveFullStop(message.back())) return message + QChar(fullStop);
+    return message;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // Hints stay up for a fixed time, whatever their length.
+    if (event->type() == QEvent::ToolTip && receiver->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (widget->toolTipDuration() < 0) widget->setToolTipDuration(hintHideDelay);
+    }
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleException(std::current_exception());
+        return false;
+    }
+}
+
+bool Application::event(QEvent* event) {
+    // Our own quit request, or the system's (the desktop session ends).
+    if (event->type() == quitRequest || event->type() == QEvent::Quit) {
+        if (!terminating_) {
+            terminating_ = true;
+            exit(0);  // every running loop returns, the innermost first
+        }
+        event->accept();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+void guarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        if (Application* app = Application::instance())
+            app->handleException(std::current_exception());
+        else
+            showDefaultError(std::current_exception());
+    }
+}
+
+QString errorMessage(std::exception_ptr error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        return e.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+void setMessageBoxHook(MessageBoxHook hook) {
+    messageBoxHook() = std::move(hook);
+}
+
+namespace detail {
+
+void showErrorBox(const QString& title, const QString& text, QWidget* owner) {
+    if (const MessageBoxHook& hook = messageBoxHook()) {
+        hook(title, text);
+        return;
+    }
+    // On the heap: the owner might go while the box is up, and take the box with it.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->exec();
+    delete box.data();
+}
+
+}  // namespace detail
+
+}  // namespace framework

@@ -9,21 +9,33 @@
 #include <functional>
 #include <stdexcept>
 
+class QWidget;
+
 namespace framework {
 
 // An error with a message meant for the user; the default error handler shows its text.
+// It remembers where it was raised, for the last-chance handler's message.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message);
     QString message() const { return QString::fromUtf8(what()); }
+    // The code address from which the error was constructed (the throwing function).
+    const void* origin() const { return origin_; }
+
+private:
+    const void* origin_ = nullptr;
 };
 
 class Application : public QApplication {
     Q_OBJECT
 public:
+    // Sets the default title (also as the display name that message boxes show), keeps the
+    // last closed window from ending the loop, consents when the desktop session ends, and
+    // sets the hint timings: up after 500 ms, gone after 2500 ms, at once from hint to hint.
     Application(int& argc, char** argv);
     ~Application() override;
 
+    // The application object, or null when the running one is a plain QApplication.
     static Application* instance();
 
     // The application's title: the executable's name without folder and without everything from
@@ -39,10 +51,12 @@ public:
     void terminate();
 
     // Runs the message loop until the application is terminating. Returns the exit code, 0.
+    // Shows no window itself.
     int run();
 
     // Dispatches messages one at a time, idling while there are none, until keepWaiting()
-    // says false or the application is terminating. Waits nest.
+    // says false or the application is terminating. Waits nest: each returns only after the
+    // waits started inside it have returned.
     static void waitWhile(const std::function<bool()>& keepWaiting);
 
     // The default error handler: shows the error's message, with the full-stop rule, in a modal
@@ -64,7 +78,25 @@ private:
 // Runs action; an error escaping it goes to the default error handler.
 void guarded(const std::function<void()>& action);
 
-// The message of any error, as the default handler would show it before the full-stop rule.
+// The message of any error, as the default handler would show it before the full-stop rule:
+// framework::Error and std::exception give their own text, std::bad_alloc "Out of memory",
+// anything else "Unknown error".
 QString errorMessage(std::exception_ptr error);
+
+// Instead of showing a message box, the default error handler and the last-chance handler pass
+// its title and text to hook. An empty hook restores the boxes. For tests.
+using MessageBoxHook = std::function<void(const QString& title, const QString& text)>;
+void setMessageBoxHook(MessageBoxHook hook);
+
+// The last-chance handler for a main window that cannot be made: shows an ownerless, modal
+// "Application Error" box naming the error's class, module and place, and its message.
+// Returns the exit code, 1.
+int showApplicationError(std::exception_ptr error);
+// The text of that box: "Exception <class> in module <file> at <place>." CR LF "<message>." CR LF.
+QString applicationErrorText(std::exception_ptr error);
+
+// Shows the main window as the program was asked to start it: on Windows, maximized or minimized
+// when the start-up information asks for it; otherwise, and elsewhere, in its normal state.
+void showMainWindow(QWidget* window);
 
 }  // namespace framework

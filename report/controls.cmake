@@ -1,1 +1,5 @@
-# target_sources(report PRIVATE ...)
+# Rich-text areas and lines.
+target_sources(report PRIVATE
+  richtext.cpp richtext.h
+  shape.cpp shape.h
+)

@@ -10,6 +10,9 @@ QFont FontSpec::toFont() const {
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     font.setItalic(italic);
+    // The one place that decides how report text is hinted. Qt's default keeps advance widths
+    // unhinted here, so that text measures the same at every resolution.
+    font.setHintingPreference(QFont::PreferDefaultHinting);
     return font;
 }
 

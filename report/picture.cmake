@@ -1,1 +1,5 @@
-# target_sources(report PRIVATE ...)
+# JPEG pictures (libjpeg) and the report picture control.
+target_sources(report PRIVATE
+  jpegpicture.cpp jpegpicture.h
+  qrimage.cpp qrimage.h
+)

@@ -22,9 +22,12 @@ struct SizeValues {
 // What a control needs while its band is being printed.
 struct BandPrintContext {
     PageCanvas& canvas;
-    QPointF bandOrigin;   // the band's top-left corner on the page, tenths from the paper's corner
-    double growth = 0;    // how much the band has grown so far in this printing, tenths
+    QPointF bandOrigin;     // the band's top-left corner on the page, tenths from the paper's corner
+    double growth = 0;      // how much the band has grown so far in this printing, tenths
     double roomToGrow = 0;  // how far the band may grow on this page, tenths
+    // True when the band is printed again on a new page to finish the labels that it could
+    // not finish on the page before.
+    bool continuation = false;
 
     QRectF placed(const SizeValues& size) const { return size.rect().translated(bandOrigin); }
 };

@@ -1,0 +1,30 @@
+// The program's entry point: start the application layer, create the main window, run, end.
+#include "application.h"
+#include "jpegpicture.h"
+#include "prTeskTr.h"
+
+#include <QWidget>
+#include <memory>
+
+int main(int argc, char** argv) {
+    framework::Application app(argc, argv);
+    // How JPEG pictures decode is fixed once, from the screen at start, before any report form.
+    report::PictureDefaults::initFromScreen();
+
+    std::unique_ptr<TFormTeskTransmissao> FormTeskTransmissao;
+    try {
+        FormTeskTransmissao = std::make_unique<TFormTeskTransmissao>();
+    } catch (...) {
+        FormTeskTransmissao.reset();
+        return framework::showApplicationError(std::current_exception());
+    }
+
+    framework::showMainWindow(FormTeskTransmissao.get());
+    const int exitCode = app.run();
+
+    // Preview windows still open go first, then the main window; no report form exists by now.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != FormTeskTransmissao.get() && !window->parentWidget()) delete window;
+    FormTeskTransmissao.reset();
+    return exitCode;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The main window's toolbar as the old window drew it: the button face with an etched line along
+// the top edge only, and flat buttons whose hints come up as tool-tips half a second after the
+// pointer comes to rest on them.
+
+#include <QToolBar>
+
+class QPaintEvent;
+
+class EtchedToolBar : public QToolBar {
+    Q_OBJECT
+
+public:
+    // How long the pointer rests on a button before its hint shows.
+    static constexpr int hintDelayMs = 500;
+
+    explicit EtchedToolBar(QWidget* parent = nullptr);
+
+    // Gives a button of this toolbar the hint delay above; the toolbar's own buttons get it at
+    // construction of the window.
+    static void useHintDelay(QWidget* button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

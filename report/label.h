@@ -1,0 +1,88 @@
+#pragma once
+// A report label: a caption printed in lines inside a box of its band.
+//
+// The caption is formed into lines whenever it or the font is set, when a generation begins
+// and each time the label is printed: every LF is dropped, every CR starts a new source line,
+// and each source line is wrapped at the ends of its words (a word ends with, and includes, a
+// blank or a hyphen) to the box's width, measured on the screen at 96 dpi and the report's
+// zoom. A word wider than the box keeps the longest leading part that fits; the rest is left
+// off. With autoSize each source line is one line and the box takes the widest line's width.
+
+#include "pagestore.h"
+#include "printable.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+class TQRLabel : public TQRPrintable {
+    Q_OBJECT
+public:
+    explicit TQRLabel(QObject* parent = nullptr);
+
+    // Stores the text unchanged and forms the lines anew; an autoSize label takes its new width.
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+
+    FontSpec font() const { return font_; }
+    void setFont(const FontSpec& font);
+    // The colour of the text (the font's colour).
+    QColor fontColor() const { return fontColor_; }
+    void setFontColor(const QColor& color) { fontColor_ = color; }
+
+    // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight: where each line stands in the box.
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
+
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool on) { autoSize_ = on; }
+    // Whether lines that do not fit in the box make the band grow.
+    bool autoStretch() const { return autoStretch_; }
+    void setAutoStretch(bool on) { autoStretch_ = on; }
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool on) { wordWrap_ = on; }
+    // A transparent label does not fill its box.
+    bool transparent() const { return transparent_; }
+    void setTransparent(bool on) { transparent_ = on; }
+    QColor color() const { return color_; }
+    void setColor(const QColor& color) { color_ = color; }
+
+    // The lines into which the caption was last formed.
+    QStringList lines() const { return lines_; }
+
+    // Forms the lines from the caption as described above.
+    void formLines();
+
+    void prepare() override;
+    void print(BandPrintContext& context) override;
+
+    // After a print: whether lines are left that wait for the band to go on on a new page,
+    // and whether that print drew or skipped any line.
+    bool unfinished() const { return unfinished_; }
+    bool madeProgress() const { return madeProgress_; }
+    // Gives up the lines that wait for a new page.
+    void abandonRest() { unfinished_ = false; }
+
+private:
+    double zoom() const;
+    bool inReport() const;
+
+    QString caption_;
+    FontSpec font_;
+    QColor fontColor_ = Qt::black;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+    bool autoSize_ = false;
+    bool autoStretch_ = false;
+    bool wordWrap_ = true;
+    bool transparent_ = false;
+    QColor color_ = Qt::white;
+    QStringList lines_;
+
+    int nextLine_ = 0;
+    bool unfinished_ = false;
+    bool madeProgress_ = false;
+};
+
+}  // namespace report

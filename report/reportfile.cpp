@@ -1,0 +1,418 @@
+#include "reportfile.h"
+
+#include "units.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+// Layout, all numbers little-endian:
+//   header   magic "TeskQRP" 0x1A, u32 version, u32 CRC-32 of everything after the header
+//   body     string title, u32 page count, pages
+//   page     i32 width, i32 height (dots), f64 dpiX, f64 dpiY, u32 op count, ops
+//   op       u8 kind, rect (i32 x, y, width, height), point from, point to (i32 x, y),
+//            string text, font (string family, f64 points, u8 bold, u8 italic),
+//            colour (u8 valid, u16 red, green, blue, alpha), i32 pen width, image
+//   image    u32 QImage::Format (0: no image), i32 width, i32 height, u32 colour count,
+//            u32 colours (ARGB), rows of width * depth / 8 bytes rounded up, top row first
+//   string   u32 length in UTF-16 units, the units
+
+namespace report {
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'e', 's', 'k', 'Q', 'R', 'P', '\x1a'};
+constexpr quint32 kVersion = 1;
+
+// What the reader accepts; anything beyond is taken for damage.
+constexpr quint32 kMaxPages = 10000;
+constexpr quint32 kMaxOpsPerPage = 1000000;
+constexpr quint32 kMaxStringUnits = 1000000;
+constexpr int kMaxPageDots = 30000;
+constexpr double kMinDpi = 24;
+constexpr double kMaxDpi = 4800;
+constexpr double kMaxPageTenths = 10000;  // one metre either way
+constexpr int kMaxCoordinate = 1000000;
+constexpr double kMaxPointSize = 1000;
+constexpr int kMaxPenWidth = 10000;
+constexpr int kMaxImageSide = 20000;
+// The smallest an operation can be in the file: every field present, strings and image empty.
+constexpr qsizetype kMinOpBytes = 1 + 16 + 8 + 8 + 4 + (4 + 8 + 1 + 1) + (1 + 8) + 4 + 4;
+
+bool storableFormat(QImage::Format format) {
+    switch (format) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+        case QImage::Format_Indexed8:
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGB16:
+        case QImage::Format_RGB888:
+        case QImage::Format_RGBX8888:
+        case QImage::Format_RGBA8888:
+        case QImage::Format_RGBA8888_Premultiplied:
+        case QImage::Format_Grayscale8:
+        case QImage::Format_Grayscale16:
+        case QImage::Format_BGR888:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool indexedFormat(QImage::Format format) {
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
+qsizetype rowBytes(int width, int depth) { return (static_cast<qsizetype>(width) * depth + 7) / 8; }
+
+const std::array<quint32, 256>& crcTable() {
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+class Writer {
+public:
+    void bytes(const void* data, qsizetype size) { out_.append(static_cast<const char*>(data), size); }
+    void u8(quint8 v) { out_.append(static_cast<char>(v)); }
+    void u16(quint16 v) {
+        v = qToLittleEndian(v);
+        bytes(&v, sizeof v);
+    }
+    void u32(quint32 v) {
+        v = qToLittleEndian(v);
+        bytes(&v, sizeof v);
+    }
+    void i32(qint32 v) { u32(static_cast<quint32>(v)); }
+    void f64(double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits = qToLittleEndian(bits);
+        bytes(&bits, sizeof bits);
+    }
+    void string(const QString& s) {
+        u32(static_cast<quint32>(s.size()));
+        for (QChar c : s) u16(c.unicode());
+    }
+    void rect(const QRect& r) {
+        i32(r.x());
+        i32(r.y());
+        i32(r.width());
+        i32(r.height());
+    }
+    void point(const QPoint& p) {
+        i32(p.x());
+        i32(p.y());
+    }
+    void color(const QColor& c) {
+        u8(c.isValid() ? 1 : 0);
+        const QRgba64 v = c.isValid() ? c.rgba64() : QRgba64();
+        u16(v.red());
+        u16(v.green());
+        u16(v.blue());
+        u16(v.alpha());
+    }
+    void image(const QImage& source) {
+        if (source.isNull()) {
+            u32(0);
+            i32(0);
+            i32(0);
+            u32(0);
+            return;
+        }
+        const QImage img =
+            storableFormat(source.format()) ? source : source.convertToFormat(QImage::Format_ARGB32);
+        u32(static_cast<quint32>(img.format()));
+        i32(img.width());
+        i32(img.height());
+        const QList<QRgb> colors = indexedFormat(img.format()) ? img.colorTable() : QList<QRgb>();
+        u32(static_cast<quint32>(colors.size()));
+        for (QRgb c : colors) u32(c);
+        const qsizetype row = rowBytes(img.width(), img.depth());
+        for (int y = 0; y < img.height(); ++y) bytes(img.constScanLine(y), row);
+    }
+
+    QByteArray& data() { return out_; }
+
+private:
+    QByteArray out_;
+};
+
+// Reads the body of a report file; every read checks the bytes left first, and every value
+// that decides a size or an allocation is checked against its limit before it is used.
+class Reader {
+public:
+    explicit Reader(QByteArrayView data) : data_(data) {}
+
+    [[noreturn]] static void damaged() {
+        throw ReportFileError(ReportFileError::Reason::Damaged, QStringLiteral("The report file is damaged"));
+    }
+
+    qsizetype left() const { return data_.size() - pos_; }
+    void need(qsizetype n) const {
+        if (n < 0 || n > left()) damaged();
+    }
+    const char* take(qsizetype n) {
+        need(n);
+        const char* p = data_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+    template <typename T>
+    T fixed() {
+        T v;
+        std::memcpy(&v, take(sizeof v), sizeof v);
+        return qFromLittleEndian(v);
+    }
+    quint8 u8() { return static_cast<quint8>(*take(1)); }
+    quint16 u16() { return fixed<quint16>(); }
+    quint32 u32() { return fixed<quint32>(); }
+    qint32 i32() { return static_cast<qint32>(u32()); }
+    double f64() {
+        const quint64 bits = fixed<quint64>();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    bool flag() {
+        const quint8 v = u8();
+        if (v > 1) damaged();
+        return v == 1;
+    }
+    int ranged(int low, int high) {
+        const qint32 v = i32();
+        if (v < low || v > high) damaged();
+        return v;
+    }
+    double rangedDouble(double low, double high) {
+        const double v = f64();
+        if (!std::isfinite(v) || v < low || v > high) damaged();
+        return v;
+    }
+    QString string(quint32 maxUnits = kMaxStringUnits) {
+        const quint32 units = u32();
+        if (units > maxUnits) damaged();
+        const char* p = take(static_cast<qsizetype>(units) * 2);
+        QString s(static_cast<qsizetype>(units), Qt::Uninitialized);
+        for (quint32 i = 0; i < units; ++i) {
+            quint16 u;
+            std::memcpy(&u, p + 2 * i, 2);
+            s[i] = QChar(qFromLittleEndian(u));
+        }
+        return s;
+    }
+    int coordinate() { return ranged(-kMaxCoordinate, kMaxCoordinate); }
+    QRect rect() {
+        const int x = coordinate(), y = coordinate(), w = coordinate(), h = coordinate();
+        return QRect(x, y, w, h);
+    }
+    QPoint point() {
+        const int x = coordinate(), y = coordinate();
+        return QPoint(x, y);
+    }
+    QColor color() {
+        const bool valid = flag();
+        const quint16 r = u16(), g = u16(), b = u16(), a = u16();
+        if (!valid) {
+            if (r || g || b || a) damaged();
+            return QColor();
+        }
+        return QColor::fromRgba64(r, g, b, a);
+    }
+    FontSpec font() {
+        FontSpec f;
+        f.family = string(1000);
+        f.pointSize = rangedDouble(0, kMaxPointSize);
+        if (f.pointSize <= 0) damaged();
+        f.bold = flag();
+        f.italic = flag();
+        return f;
+    }
+    QImage image() {
+        const quint32 formatValue = u32();
+        const qint32 width = i32(), height = i32();
+        const quint32 colorCount = u32();
+        if (formatValue == 0) {
+            if (width || height || colorCount) damaged();
+            return QImage();
+        }
+        if (formatValue >= QImage::NImageFormats) damaged();
+        const auto format = static_cast<QImage::Format>(formatValue);
+        if (!storableFormat(format)) damaged();
+        if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) damaged();
+        const bool indexed = indexedFormat(format);
+        const quint32 maxColors = format == QImage::Format_Indexed8 ? 256 : 2;
+        if (indexed ? (colorCount < 1 || colorCount > maxColors) : colorCount != 0) damaged();
+        if (format != QImage::Format_Indexed8 && indexed && colorCount != 2) damaged();
+        need(static_cast<qsizetype>(colorCount) * 4);
+        QList<QRgb> colors;
+        colors.reserve(colorCount);
+        for (quint32 i = 0; i < colorCount; ++i) colors << u32();
+        const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+        const qsizetype row = rowBytes(width, depth);
+        need(row * height);  // before the image is allocated
+        QImage img(width, height, format);
+        if (img.isNull()) damaged();
+        if (indexed) img.setColorTable(colors);
+        for (int y = 0; y < height; ++y) {
+            const char* src = take(row);
+            std::memcpy(img.scanLine(y), src, static_cast<size_t>(row));
+            if (format == QImage::Format_Indexed8) {
+                const auto* line = reinterpret_cast<const uchar*>(src);
+                for (qsizetype x = 0; x < row; ++x)
+                    if (line[x] >= colorCount) damaged();
+            }
+        }
+        return img;
+    }
+    DrawOp op() {
+        DrawOp op;
+        const quint8 kind = u8();
+        if (kind > static_cast<quint8>(DrawOp::Kind::Picture)) damaged();
+        op.kind = static_cast<DrawOp::Kind>(kind);
+        op.rect = rect();
+        op.from = point();
+        op.to = point();
+        op.text = string();
+        op.font = font();
+        op.color = color();
+        op.penWidth = ranged(0, kMaxPenWidth);
+        op.image = image();
+        return op;
+    }
+    StoredPage page() {
+        const int width = ranged(1, kMaxPageDots), height = ranged(1, kMaxPageDots);
+        const double dpiX = rangedDouble(kMinDpi, kMaxDpi), dpiY = rangedDouble(kMinDpi, kMaxDpi);
+        if (dotsToTenths(width, dpiX) > kMaxPageTenths || dotsToTenths(height, dpiY) > kMaxPageTenths) damaged();
+        StoredPage page(QSize(width, height), dpiX, dpiY);
+        const quint32 count = u32();
+        if (count > kMaxOpsPerPage || static_cast<qsizetype>(count) * kMinOpBytes > left()) damaged();
+        for (quint32 i = 0; i < count; ++i) page.add(op());
+        return page;
+    }
+    PageStore store() {
+        PageStore result(string(10000));
+        const quint32 count = u32();
+        // A page takes at least 28 bytes.
+        if (count > kMaxPages || static_cast<qsizetype>(count) * 28 > left()) damaged();
+        std::vector<StoredPage> pages;
+        pages.reserve(count);
+        for (quint32 i = 0; i < count; ++i) pages.push_back(page());
+        if (left() != 0) damaged();
+        result.replacePages(std::move(pages));
+        return result;
+    }
+
+private:
+    QByteArrayView data_;
+    qsizetype pos_ = 0;
+};
+
+QString displayName(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+namespace detail {
+quint32 reportFileChecksum(QByteArrayView data) {
+    const auto& table = crcTable();
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : data) c = table[(c ^ static_cast<quint8>(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+}  // namespace detail
+
+QByteArray encodeReportFile(const PageStore& store) {
+    Writer body;
+    body.string(store.title());
+    body.u32(static_cast<quint32>(store.pageCount()));
+    for (const StoredPage& page : store.pages()) {
+        body.i32(page.sizeDots().width());
+        body.i32(page.sizeDots().height());
+        body.f64(page.dpiX());
+        body.f64(page.dpiY());
+        body.u32(static_cast<quint32>(page.ops().size()));
+        for (const DrawOp& op : page.ops()) {
+            body.u8(static_cast<quint8>(op.kind));
+            body.rect(op.rect);
+            body.point(op.from);
+            body.point(op.to);
+            body.string(op.text);
+            body.string(op.font.family);
+            body.f64(op.font.pointSize);
+            body.u8(op.font.bold ? 1 : 0);
+            body.u8(op.font.italic ? 1 : 0);
+            body.color(op.color);
+            body.i32(op.penWidth);
+            body.image(op.image);
+        }
+    }
+    Writer file;
+    file.bytes(kMagic, sizeof kMagic);
+    file.u32(kVersion);
+    file.u32(detail::reportFileChecksum(body.data()));
+    file.data().append(body.data());
+    return file.data();
+}
+
+PageStore decodeReportFile(QByteArrayView data) {
+    static_assert(sizeof kMagic + 8 == detail::kReportFileHeaderSize);
+    if (data.size() < qsizetype(sizeof kMagic) || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
+        throw ReportFileError(ReportFileError::Reason::NotReportFile, QStringLiteral("The file is not a report file"));
+    if (data.size() > kMaxReportFileSize)
+        throw ReportFileError(ReportFileError::Reason::TooLarge, QStringLiteral("The report file is too large"));
+    Reader header(data.first(qMin<qsizetype>(data.size(), detail::kReportFileHeaderSize)).sliced(sizeof kMagic));
+    const quint32 version = header.u32();
+    if (version > kVersion)
+        throw ReportFileError(ReportFileError::Reason::NewerVersion,
+                              QStringLiteral("The report file was saved by a later version of the program"));
+    const quint32 checksum = header.u32();
+    const QByteArrayView body = data.sliced(detail::kReportFileHeaderSize);
+    if (version != kVersion || checksum != detail::reportFileChecksum(body)) Reader::damaged();
+    return Reader(body).store();
+}
+
+void saveReportFile(const PageStore& store, const QString& path) {
+    const QByteArray data = encodeReportFile(store);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw ReportFileError(ReportFileError::Reason::WriteFailed,
+                              QStringLiteral("The report cannot be saved to %1: %2").arg(displayName(path), reason));
+    }
+}
+
+PageStore loadReportFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) throw ReportFileError(ReportFileError::Reason::NotFound, QStringLiteral("File does not exist"));
+    if (info.size() > kMaxReportFileSize)
+        throw ReportFileError(ReportFileError::Reason::TooLarge,
+                              QStringLiteral("The report file %1 is too large").arg(displayName(path)));
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly)) data = file.read(kMaxReportFileSize + 1);
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+        throw ReportFileError(ReportFileError::Reason::ReadFailed,
+                              QStringLiteral("The report file %1 cannot be read: %2").arg(displayName(path), file.errorString()));
+    try {
+        return decodeReportFile(data);
+    } catch (const ReportFileError& e) {
+        throw ReportFileError(e.reason(), QStringLiteral("%1: %2").arg(displayName(path), e.message()));
+    }
+}
+
+}  // namespace report

@@ -1,0 +1,63 @@
+#pragma once
+// The report file: the generated pages of a preview saved to disk and read back unchanged.
+//
+// A report file holds the page store's title and every page with its size, its resolution and
+// its drawing operations, pictures included, so that a loaded page draws exactly as it did
+// when it was saved. The reader trusts nothing in the file: a file that is not a report file,
+// that is damaged, truncated or unreasonably large is refused with a ReportFileError and
+// nothing is kept of it.
+
+#include "application.h"
+#include "pagestore.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace report {
+
+class ReportFileError : public framework::Error {
+public:
+    enum class Reason {
+        NotFound,      // the file does not exist
+        NotReportFile, // the file does not start as a report file
+        NewerVersion,  // written by a later version of the format
+        Damaged,       // truncated, or a value out of its range, or the checksum does not match
+        TooLarge,      // the file exceeds what the reader accepts
+        ReadFailed,    // the system could not read it
+        WriteFailed,   // the system could not write it
+    };
+    ReportFileError(Reason reason, const QString& message) : framework::Error(message), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// The file name suffix that the preview's file dialogs offer.
+inline constexpr char kReportFileSuffix[] = "QRP";
+
+// The largest report file that is read, in bytes.
+inline constexpr qint64 kMaxReportFileSize = 256 * 1024 * 1024;
+
+// The title and pages of store in the report-file format.
+QByteArray encodeReportFile(const PageStore& store);
+
+// Reads a report file held in memory. Throws ReportFileError.
+PageStore decodeReportFile(QByteArrayView data);
+
+// Writes store to path through a temporary file that replaces path only once it is complete:
+// a failed write leaves whatever was at path before. Throws ReportFileError with the reason.
+void saveReportFile(const PageStore& store, const QString& path);
+
+// Reads the report file at path. Throws ReportFileError (NotFound: "File does not exist").
+PageStore loadReportFile(const QString& path);
+
+namespace detail {
+// The checksum that the file's header carries over the rest of the file (CRC-32, as zlib's).
+quint32 reportFileChecksum(QByteArrayView data);
+// Size of the fixed header: magic number, version, checksum.
+inline constexpr qsizetype kReportFileHeaderSize = 16;
+}  // namespace detail
+
+}  // namespace report

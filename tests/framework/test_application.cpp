@@ -1,0 +1,174 @@
+// The title, the run loop with its terminating state, and nested waits.
+#include "test_fixture.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+using framework::Application;
+
+namespace {
+
+struct TitleCase {
+    const char* path;
+    const char* title;
+};
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.path;
+}
+
+class DefaultTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(DefaultTitle, IsFileNameUpToFirstFullStopWithTheRestInLowerCase) {
+    EXPECT_EQ(Application::defaultTitle(QString::fromUtf8(GetParam().path)),
+              QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DefaultTitle,
+    ::testing::Values(TitleCase{"C:/x/ABC.DEF.EXE", "Abc"}, TitleCase{"/usr/bin/tesktr", "tesktr"},
+                      TitleCase{"/usr/bin/TESKTR", "Tesktr"}, TitleCase{"/opt/TeskTR", "Tesktr"},
+                      TitleCase{"TESKTR.exe", "Tesktr"}, TitleCase{"/opt/app/tEsk", "tesk"},
+                      TitleCase{"/opt/v1.2/PROG", "Prog"}, TitleCase{"/opt/ÁGUA.EXE", "Água"},
+                      TitleCase{"/opt/.hidden", ""}));
+
+TEST_F(ApplicationTest, TitleIsTheExecutablesAndMessageBoxesShowIt) {
+    EXPECT_EQ(app().title(), QStringLiteral("test_framework"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("test_framework"));
+}
+
+struct FullStopCase {
+    const char* message;
+    const char* shown;
+};
+void PrintTo(const FullStopCase& c, std::ostream* os) {
+    *os << '"' << c.message << '"';
+}
+
+class FullStop : public ::testing::TestWithParam<FullStopCase> {};
+
+TEST_P(FullStop, IsAddedAfterCharactersAboveTheFullStopInWindows1252) {
+    EXPECT_EQ(Application::messageWithFullStop(QString::fromUtf8(GetParam().message)),
+              QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastCharacters, FullStop,
+    ::testing::Values(FullStopCase{"Arquivo não encontrado", "Arquivo não encontrado."},
+                      FullStopCase{"Erro 42", "Erro 42."},
+                      FullStopCase{"Não há impressão", "Não há impressão."},
+                      FullStopCase{"Falha ao ler a versão", "Falha ao ler a versão."},
+                      FullStopCase{"Impressora:", "Impressora:."}, FullStopCase{"Continuar?", "Continuar?."},
+                      FullStopCase{"Pronto.", "Pronto."}, FullStopCase{"Atenção!", "Atenção!"},
+                      FullStopCase{"Erro (42)", "Erro (42)"}, FullStopCase{"Nome,", "Nome,"},
+                      FullStopCase{"Nome -", "Nome -"}, FullStopCase{"Nome ", "Nome "},
+                      FullStopCase{"Arquivo \"a\"", "Arquivo \"a\""},
+                      FullStopCase{"Arquivo 'a'", "Arquivo 'a'"}, FullStopCase{"Linha\n", "Linha\n"},
+                      FullStopCase{"Linha\r\n", "Linha\r\n"}, FullStopCase{"", ""},
+                      FullStopCase{"Valor 10 €", "Valor 10 €."}, FullStopCase{"Aguarde…", "Aguarde…."},
+                      FullStopCase{"Sem código ✓", "Sem código ✓."}));
+
+TEST_F(ApplicationTest, QuitRequestIsTakenByTheLoopAndRunReturnsZero) {
+    bool terminatingRightAfterRequest = true;
+    QTimer::singleShot(0, [&] {
+        app().terminate();
+        terminatingRightAfterRequest = app().isTerminating();
+    });
+    EXPECT_EQ(runWithWatchdog(), 0);
+    EXPECT_FALSE(terminatingRightAfterRequest);
+    EXPECT_TRUE(app().isTerminating());
+}
+
+TEST_F(ApplicationTest, QuitRequestTakenInNestedWaitsEndsThemInnermostFirstThenTheRunLoop) {
+    std::vector<std::string> order;
+    QTimer::singleShot(0, [&] {
+        order.push_back("outer wait starts");
+        QTimer::singleShot(0, [&] {
+            order.push_back("inner wait starts");
+            QTimer::singleShot(20, [&] {
+                order.push_back("quit requested");
+                app().terminate();
+            });
+            Application::waitWhile([] { return true; });
+            order.push_back(app().isTerminating() ? "inner wait returned, terminating"
+                                                  : "inner wait returned");
+        });
+        Application::waitWhile([] { return true; });
+        order.push_back("outer wait returned");
+    });
+    const int exitCode = runWithWatchdog();
+    order.push_back("run returned");
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"outer wait starts", "inner wait starts", "quit requested",
+                                               "inner wait returned, terminating", "outer wait returned",
+                                               "run returned"}));
+}
+
+TEST_F(ApplicationTest, WaitStartedWhileTerminatingReturnsAtOnce) {
+    bool waited = false;
+    QTimer::singleShot(0, [&] { app().terminate(); });
+    EXPECT_EQ(runWithWatchdog(), 0);
+    Application::waitWhile([&] { return waited = true; });
+    EXPECT_FALSE(waited);
+}
+
+TEST_F(ApplicationTest, WaitReturnsWhenItsConditionTurnsFalseAndIdlesMeanwhile) {
+    bool previewOpen = true;
+    int checks = 0;
+    QTimer::singleShot(200, [&] { previewOpen = false; });
+    QElapsedTimer clock;
+    clock.start();
+    Application::waitWhile([&] {
+        ++checks;
+        return previewOpen;
+    });
+    EXPECT_GE(clock.elapsed(), 190);
+    EXPECT_FALSE(app().isTerminating());
+    // Blocking between messages, not spinning: a handful of checks in 200 ms.
+    EXPECT_LT(checks, 50);
+}
+
+TEST_F(ApplicationTest, WaitOnAWindowThatIsDeletedOnCloseReturnsWhenTheUserClosesIt) {
+    bool waitReturned = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = new QWidget;
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->show();
+        const QPointer<QWidget> open = preview;
+        QTimer::singleShot(50, preview, &QWidget::close);
+        Application::waitWhile([&] { return !open.isNull(); });
+        waitReturned = open.isNull();
+        app().terminate();
+    });
+    EXPECT_EQ(runWithWatchdog(3000), 0);
+    EXPECT_TRUE(waitReturned);
+}
+
+TEST_F(ApplicationTest, SessionEndSetsTheTerminatingStateAndEndsTheLoop) {
+    QTimer::singleShot(0, [] {
+        // What the platform sends when the desktop session ends.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    });
+    EXPECT_EQ(runWithWatchdog(), 0);
+    EXPECT_TRUE(app().isTerminating());
+}
+
+TEST_F(ApplicationTest, ClosingTheLastWindowDoesNotEndTheLoop) {
+    QWidget window;
+    bool terminatingAfterClose = true;
+    QTimer::singleShot(0, [&] {
+        window.show();
+        window.close();
+    });
+    QTimer::singleShot(200, [&] {
+        terminatingAfterClose = app().isTerminating();
+        app().terminate();
+    });
+    EXPECT_EQ(runWithWatchdog(), 0);
+    EXPECT_FALSE(terminatingAfterClose);
+}
+
+}  // namespace

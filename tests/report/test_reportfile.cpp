@@ -1,0 +1,385 @@
+// The report file: saved pages come back unchanged and draw identically; anything that is not
+// a sound report file is refused with a reason, quickly and without a large allocation.
+#include "pagecanvas.h"
+#include "reportfile.h"
+#include "test_preview_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtEndian>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using report::ReportFileError;
+using Reason = report::ReportFileError::Reason;
+using testing_support::FakeReport;
+
+namespace {
+
+report::PageStore generated(QPageLayout::Orientation orientation) {
+    FakeReport fake;
+    fake.pageOrientation = orientation;
+    report::PageStore store(fake.reportTitle());
+    fake.generate(store, report::OutputDevice::screen(fake.paperSizeTenths()), [] { return false; });
+    return store;
+}
+
+report::PageStore roundTrip(const report::PageStore& store) {
+    return report::decodeReportFile(report::encodeReportFile(store));
+}
+
+Reason refusal(QByteArrayView data) {
+    try {
+        report::decodeReportFile(data);
+    } catch (const ReportFileError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+        return e.reason();
+    }
+    ADD_FAILURE() << "the data was accepted";
+    return Reason::ReadFailed;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+}  // namespace
+
+TEST(ReportFile, SavedPagesLoadAndDrawPixelForPixel) {
+    const QString dir = testing_support::testOutputDir(QStringLiteral("reportfile-roundtrip"));
+    const report::PageStore store = generated(QPageLayout::Landscape);
+    ASSERT_EQ(store.pageCount(), 2);
+
+    const QString path = dir + QStringLiteral("/two pages.QRP");
+    report::saveReportFile(store, path);
+    const report::PageStore loaded = report::loadReportFile(path);
+
+    EXPECT_EQ(loaded.title(), QStringLiteral("Relatório de Tesk de Transmissão"));
+    ASSERT_EQ(loaded.pageCount(), 2);
+    EXPECT_EQ(loaded.page(0).texts(), (QStringList{QStringLiteral("Band 1"), QStringLiteral("Band 2")}));
+    EXPECT_EQ(loaded.page(1).texts(), QStringList{QStringLiteral("Band 3")});
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loaded.page(i), store.page(i));
+        const QImage before = store.page(i).toImage(), after = loaded.page(i).toImage();
+        ASSERT_EQ(after.size(), QSize(1123, 794));
+        EXPECT_TRUE(after == before) << "page " << i + 1 << " draws differently after loading";
+    }
+}
+
+// Pictures of every kind a page may hold, and texts beyond Latin-1, come back as they were.
+TEST(ReportFile, PicturesAndTextsOfEveryKindComeBack) {
+    QImage indexed(5, 3, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 128, 0)});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) indexed.setPixel(x, y, static_cast<uint>((x + y) % 3));
+    QImage mono(9, 2, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0);
+    mono.setPixel(3, 1, 1);
+    QImage translucent(4, 4, QImage::Format_ARGB32);
+    translucent.fill(qRgba(10, 200, 30, 100));
+    QImage rgb444(7, 5, QImage::Format_RGB444);  // not stored as such: converted, drawn the same
+    rgb444.fill(QColor(0x44, 0x88, 0xcc));
+    const struct {
+        const char* name;
+        QImage image;
+        bool sameFormat;
+    } pictures[] = {
+        {"24-bit colour from the emblem", FakeReport::pictureImage(), true},
+        {"8-bit with a colour table", indexed, true},
+        {"1-bit", mono, true},
+        {"translucent", translucent, true},
+        {"grey", FakeReport::pictureImage().convertToFormat(QImage::Format_Grayscale8), true},
+        {"12-bit colour", rgb444, false},
+    };
+    for (const auto& c : pictures) {
+        SCOPED_TRACE(c.name);
+        report::PageStore store(QStringLiteral("Pictures"));
+        report::StoredPage& page = store.newPage(QSize(200, 100), 96, 96);
+        report::PageCanvas canvas(page, report::OutputDevice::screen({529, 265}));
+        canvas.picture(QRectF(10, 10, 300, 200), c.image);
+        canvas.text(QPointF(10, 220), QStringLiteral("Transmissão \U0001F4C4 \u00A7"), {}, QColor(1, 2, 3));
+        const report::PageStore loaded = roundTrip(store);
+        ASSERT_EQ(loaded.pageCount(), 1);
+        EXPECT_TRUE(loaded.page(0).toImage() == page.toImage());
+        EXPECT_EQ(loaded.page(0).texts(), page.texts());
+        if (c.sameFormat) {
+            EXPECT_EQ(loaded.page(0), page);
+        }
+    }
+}
+
+TEST(ReportFile, AnEmptyStoreComesBackEmpty) {
+    const report::PageStore loaded = roundTrip(report::PageStore(QString()));
+    EXPECT_EQ(loaded.pageCount(), 0);
+    EXPECT_TRUE(loaded.title().isEmpty());
+}
+
+TEST(ReportFile, AMissingFileIsToldAsSuch) {
+    try {
+        report::loadReportFile(QStringLiteral("/nonexistent/folder/report.QRP"));
+        FAIL() << "a missing file was read";
+    } catch (const ReportFileError& e) {
+        EXPECT_EQ(e.reason(), Reason::NotFound);
+        EXPECT_EQ(e.message(), QStringLiteral("File does not exist"));
+    }
+}
+
+TEST(ReportFile, ARefusedFileIsNamedInTheMessage) {
+    const QString dir = testing_support::testOutputDir(QStringLiteral("reportfile-refused"));
+    const QString path = dir + QStringLiteral("/notes.QRP");
+    writeAll(path, "These are notes, not a report.");
+    try {
+        report::loadReportFile(path);
+        FAIL() << "a text file was read as a report file";
+    } catch (const ReportFileError& e) {
+        EXPECT_EQ(e.reason(), Reason::NotReportFile);
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not a report file"))) << e.message().toStdString();
+    }
+}
+
+// Damage to a real file: every way of spoiling it is refused with its reason.
+TEST(ReportFile, DamagedFilesAreRefused) {
+    const QByteArray good = report::encodeReportFile(generated(QPageLayout::Portrait));
+    const auto flipped = [&](qsizetype at) {
+        QByteArray d = good;
+        d[at] = static_cast<char>(d[at] ^ 0x10);
+        return d;
+    };
+    const auto withVersion = [&](quint32 version) {
+        QByteArray d = good;
+        qToLittleEndian(version, d.data() + 8);
+        return d;
+    };
+    const struct {
+        const char* name;
+        QByteArray data;
+        Reason reason;
+    } cases[] = {
+        {"empty file", QByteArray(), Reason::NotReportFile},
+        {"a PNG picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Reason::NotReportFile},
+        {"only the magic number", good.left(8), Reason::Damaged},
+        {"header cut short", good.left(12), Reason::Damaged},
+        {"header without body", good.left(16), Reason::Damaged},
+        {"cut in the first page", good.left(good.size() / 3), Reason::Damaged},
+        {"last byte missing", good.chopped(1), Reason::Damaged},
+        {"a byte more at the end", good + QByteArray(1, '\0'), Reason::Damaged},
+        {"a byte changed in the title", flipped(20), Reason::Damaged},
+        {"a byte changed in the last page", flipped(good.size() - 30), Reason::Damaged},
+        {"the checksum changed", flipped(12), Reason::Damaged},
+        {"from a later version", withVersion(2), Reason::NewerVersion},
+        {"version 0", withVersion(0), Reason::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(c.data), c.reason);
+    }
+}
+
+namespace {
+
+// A report file written field by field, with a correct checksum, for values no writer makes.
+struct CraftedFile {
+    quint32 titleUnits = 1;
+    quint32 pageCount = 1;
+    qint32 pageWidth = 100, pageHeight = 50;
+    double dpiX = 96, dpiY = 96;
+    quint32 opCount = 1;
+    quint8 kind = 0;
+    qint32 rectWidth = 20;
+    quint32 textUnits = 1;
+    double pointSize = 10;
+    quint8 bold = 0;
+    quint8 colorValid = 1;
+    qint32 penWidth = 0;
+    quint32 imageFormat = QImage::Format_Indexed8;
+    qint32 imageWidth = 2, imageHeight = 2;
+    quint32 colorCount = 2;
+    QByteArray pixels = QByteArray("\0\1\1\0", 4);
+
+    QByteArray bytes() const {
+        QByteArray b;
+        const auto u8 = [&](quint8 v) { b.append(static_cast<char>(v)); };
+        const auto u16 = [&](quint16 v) {
+            char le[2];
+            qToLittleEndian(v, le);
+            b.append(le, 2);
+        };
+        const auto u32 = [&](quint32 v) {
+            char le[4];
+            qToLittleEndian(v, le);
+            b.append(le, 4);
+        };
+        const auto f64 = [&](double v) {
+            quint64 bits;
+            std::memcpy(&bits, &v, 8);
+            char le[8];
+            qToLittleEndian(bits, le);
+            b.append(le, 8);
+        };
+        const auto text = [&](quint32 units) {
+            u32(units);
+            if (units <= 16)
+                for (quint32 i = 0; i < units; ++i) u16('A');
+        };
+        text(titleUnits);
+        u32(pageCount);
+        u32(static_cast<quint32>(pageWidth));
+        u32(static_cast<quint32>(pageHeight));
+        f64(dpiX);
+        f64(dpiY);
+        u32(opCount);
+        u8(kind);
+        for (qint32 v : {5, 5, rectWidth, 10}) u32(static_cast<quint32>(v));
+        for (int i = 0; i < 4; ++i) u32(0);  // from, to
+        text(textUnits);
+        text(5);  // font family
+        f64(pointSize);
+        u8(bold);
+        u8(0);
+        u8(colorValid);
+        for (int i = 0; i < 4; ++i) u16(colorValid ? 0xffff : 0);
+        u32(static_cast<quint32>(penWidth));
+        u32(imageFormat);
+        u32(static_cast<quint32>(imageWidth));
+        u32(static_cast<quint32>(imageHeight));
+        u32(colorCount);
+        for (quint32 i = 0; i < colorCount && i < 4; ++i) u32(qRgb(0, 0, 0));
+        b.append(pixels);
+
+        QByteArray file("TeskQRP\x1a", 8);
+        char le[4];
+        qToLittleEndian<quint32>(1, le);
+        file.append(le, 4);
+        qToLittleEndian<quint32>(report::detail::reportFileChecksum(b), le);
+        file.append(le, 4);
+        return file + b;
+    }
+};
+
+}  // namespace
+
+TEST(ReportFile, TheCraftedFixtureIsASoundFile) {
+    const report::PageStore store = report::decodeReportFile(CraftedFile().bytes());
+    ASSERT_EQ(store.pageCount(), 1);
+    ASSERT_EQ(store.page(0).ops().size(), 1u);
+    EXPECT_EQ(store.page(0).ops()[0].image.size(), QSize(2, 2));
+}
+
+// Values that would crash, hang or allocate without end if they were believed.
+TEST(ReportFile, OutOfRangeValuesAreRefusedWithoutAllocating) {
+    const auto with = [](auto change) {
+        CraftedFile f;
+        change(f);
+        return f.bytes();
+    };
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"a title of 2^31 characters", with([](CraftedFile& f) { f.titleUnits = 0x7fffffff; })},
+        {"4 billion pages", with([](CraftedFile& f) { f.pageCount = 0xffffffff; })},
+        {"a page of no width", with([](CraftedFile& f) { f.pageWidth = 0; })},
+        {"a page of negative height", with([](CraftedFile& f) { f.pageHeight = -5; })},
+        {"a page 2 m wide", with([](CraftedFile& f) { f.pageWidth = 7560; })},
+        {"no resolution", with([](CraftedFile& f) { f.dpiX = 0; })},
+        {"a resolution that is not a number", with([](CraftedFile& f) { f.dpiY = nan; })},
+        {"4 billion operations", with([](CraftedFile& f) { f.opCount = 0xffffffff; })},
+        {"an unknown operation", with([](CraftedFile& f) { f.kind = 9; })},
+        {"a rectangle beyond any page", with([](CraftedFile& f) { f.rectWidth = 0x7fffffff; })},
+        {"a text of 2^31 characters", with([](CraftedFile& f) { f.textUnits = 0x7fffffff; })},
+        {"a font of no size", with([](CraftedFile& f) { f.pointSize = 0; })},
+        {"a font of infinite size", with([](CraftedFile& f) { f.pointSize = std::numeric_limits<double>::infinity(); })},
+        {"a flag that is neither 0 nor 1", with([](CraftedFile& f) { f.bold = 7; })},
+        {"a colour flag out of range", with([](CraftedFile& f) { f.colorValid = 2; })},
+        {"a negative pen", with([](CraftedFile& f) { f.penWidth = -1; })},
+        {"an unknown picture format", with([](CraftedFile& f) { f.imageFormat = 9999; })},
+        {"a picture of 20000 by 20000 pixels without its pixels",
+         with([](CraftedFile& f) { f.imageWidth = f.imageHeight = 20000; })},
+        {"a picture of negative width", with([](CraftedFile& f) { f.imageWidth = -2; })},
+        {"a colour table of 4 billion colours", with([](CraftedFile& f) { f.colorCount = 0xffffffff; })},
+        {"a pixel beyond the colour table", with([](CraftedFile& f) { f.pixels = QByteArray("\0\1\7\0", 4); })},
+        {"pixels missing", with([](CraftedFile& f) { f.pixels.chop(1); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(refusal(c.data), Reason::Damaged);
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+}
+
+TEST(ReportFile, AFileTooLargeToBeAReportIsNotRead) {
+    const QString dir = testing_support::testOutputDir(QStringLiteral("reportfile-large"));
+    const QString path = dir + QStringLiteral("/huge.QRP");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(report::encodeReportFile(generated(QPageLayout::Portrait)));
+        ASSERT_TRUE(f.resize(report::kMaxReportFileSize + 1));  // sparse: takes no room on disk
+    }
+    try {
+        report::loadReportFile(path);
+        FAIL() << "an oversized file was read";
+    } catch (const ReportFileError& e) {
+        EXPECT_EQ(e.reason(), Reason::TooLarge);
+    }
+}
+
+TEST(ReportFile, SavingIntoAMissingFolderFailsAndSaysWhere) {
+    const QString path = QStringLiteral("/nonexistent/folder/report.QRP");
+    try {
+        report::saveReportFile(generated(QPageLayout::Portrait), path);
+        FAIL() << "the save was reported as done";
+    } catch (const ReportFileError& e) {
+        EXPECT_EQ(e.reason(), Reason::WriteFailed);
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A write that fails half way (here: the file size limit of the process) leaves the file that
+// was there before, whole, and no partial file beside it.
+TEST(ReportFile, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
+    const QString dir = testing_support::testOutputDir(QStringLiteral("reportfile-halfway"));
+    const QString path = dir + QStringLiteral("/report.QRP");
+    const report::PageStore small(QStringLiteral("small"));
+    report::saveReportFile(small, path);
+    const QByteArray before = readAll(path);
+
+    const report::PageStore big = generated(QPageLayout::Landscape);
+    ASSERT_GT(report::encodeReportFile(big).size(), 4096);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool failed = false;
+    try {
+        report::saveReportFile(big, path);
+    } catch (const ReportFileError& e) {
+        failed = e.reason() == Reason::WriteFailed;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(failed) << "the failed write was not reported";
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("report.QRP")});
+}
