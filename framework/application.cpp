@@ -86,7 +86,7 @@ ORIGIN_NOINLINE Error::Error(const QString& message)
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     title_ = defaultTitle(applicationFilePath());
-    setApplicationDisplayName(title_);
+    // The title is not made the display name: Qt would add it to every window's caption.
     // Only the main window's close (or the end of the desktop session) ends the program.
     setQuitOnLastWindowClosed(false);
     // When the desktop session asks whether it may end, nothing of ours refuses: no handler of

@@ -5,6 +5,8 @@
 #include "textmetrics.h"
 #include "units.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,14 +24,21 @@ bool endsWord(QChar c) {
 }
 
 // Wraps source lines to a box of boxPixels, measuring a line's text plus one pixel.
+//
+// Measuring every line anew for each word it gains would make long lines slow, so a line's
+// width is carried on as the sum of its words' widths. That sum differs from the measured
+// line only by what the font does across the joins (kerning after a blank or hyphen, never
+// as much as kJoinSlack line heights); whenever the sum comes within that much of the box,
+// the line is measured as a whole, so every decision is the one that measuring would give.
 class LineFormer {
 public:
-    LineFormer(const TextMetrics& metrics, int boxPixels) : metrics_(metrics), box_(boxPixels) {}
+    LineFormer(const TextMetrics& metrics, int boxPixels)
+        : metrics_(metrics), box_(boxPixels), slack_(kJoinSlack * metrics.lineHeight()) {}
 
-    bool fits(const QString& text) const { return metrics_.width(text) + 1.0 <= box_ + kEpsilon; }
-
-    void wrap(const QString& source, QStringList& lines) const {
+    void wrap(const QString& source, QStringList& lines) {
         QString current;
+        double currentWidth = 0;  // measured, or a sum of measured parts
+        int joins = 0;            // joins summed since the last measuring
         qsizetype start = 0;
         const qsizetype n = source.size();
         while (start < n) {
@@ -38,24 +47,54 @@ public:
             if (end < n) ++end;  // the blank or hyphen belongs to the word
             const QString word = source.mid(start, end - start);
             start = end;
+            const double wordWidth = widthOfWord(word);
             if (!current.isEmpty()) {
-                QString candidate = current + word;
-                if (fits(candidate)) {
-                    current = std::move(candidate);
+                const double sum = currentWidth + wordWidth;
+                const double margin = (joins + 1) * slack_;
+                bool fitsToo = false;
+                double width = sum;
+                if (fitsWidth(sum + margin)) {
+                    fitsToo = true;
+                    ++joins;
+                } else if (fitsWidth(sum - margin)) {
+                    width = metrics_.width(current + word);
+                    fitsToo = fitsWidth(width);
+                    joins = 0;
+                }
+                if (fitsToo) {
+                    current += word;
+                    currentWidth = width;
                     continue;
                 }
                 lines << current;
                 current.clear();
             }
-            if (fits(word))
+            if (fitsWidth(wordWidth)) {
                 current = word;
-            else
+                currentWidth = wordWidth;
+                joins = 0;
+            } else {
                 lines << longestFittingPrefix(word);  // the rest of the word is left off
+            }
         }
         if (!current.isEmpty()) lines << current;
     }
 
 private:
+    // At most this many line heights of difference between a joined text and its parts.
+    static constexpr double kJoinSlack = 0.5;
+
+    bool fitsWidth(double textWidth) const { return textWidth + 1.0 <= box_ + kEpsilon; }
+    bool fits(const QString& text) const { return fitsWidth(metrics_.width(text)); }
+
+    double widthOfWord(const QString& word) {
+        const auto known = wordWidths_.constFind(word);
+        if (known != wordWidths_.constEnd()) return *known;
+        const double width = metrics_.width(word);
+        wordWidths_.insert(word, width);
+        return width;
+    }
+
     // A prefix of word that ends inside a surrogate pair is shortened by one.
     static qsizetype whole(const QString& word, qsizetype length) {
         return length > 0 && length < word.size() && word.at(length - 1).isHighSurrogate() ? length - 1
@@ -86,7 +125,35 @@ private:
 
     const TextMetrics& metrics_;
     int box_;
+    double slack_;
+    QHash<QString, double> wordWidths_;
 };
+
+// Calls line(text) for each source line of the caption: its LFs dropped, split at its CRs.
+// A run of empty source lines is handed over at once, as empty(count).
+template <class Line, class Empty>
+void forEachSourceLine(const QString& caption, Line line, Empty empty) {
+    const qsizetype n = caption.size();
+    qsizetype emptyRun = 0;
+    for (qsizetype start = 0;; ++start) {
+        qsizetype end = start;
+        bool hasText = false;
+        for (; end < n && caption.at(end) != QLatin1Char('\r'); ++end)
+            hasText = hasText || caption.at(end) != QLatin1Char('\n');
+        if (hasText) {
+            if (emptyRun > 0) empty(emptyRun);
+            emptyRun = 0;
+            QString source = caption.mid(start, end - start);
+            source.remove(QLatin1Char('\n'));
+            line(source);
+        } else {
+            ++emptyRun;
+        }
+        if (end >= n) break;
+        start = end;
+    }
+    if (emptyRun > 0) empty(emptyRun);
+}
 
 }  // namespace
 
@@ -117,35 +184,33 @@ bool TQRLabel::inReport() const {
 
 void TQRLabel::formLines() {
     const double zoom = this->zoom();
+    const FormedFrom from{caption_, font_, size(), zoom, autoSize_, wordWrap_, alignment_, inReport()};
+    if (formedFrom_ && *formedFrom_ == from) return;  // the same lines again
+
     const double scale = zoom / 100.0;  // screen pixels per design pixel
     const TextMetrics metrics = TextMetrics::screen(font_, zoom);
     SizeValues& box = size();
 
-    QString text = caption_;
-    text.remove(QLatin1Char('\n'));
-    const QStringList sources = text.split(QLatin1Char('\r'));
-
     QStringList lines;
+    lines.reserve(caption_.count(QLatin1Char('\r')) + 1);
+    const auto addEmpty = [&lines](qsizetype count) { lines.resize(lines.size() + count); };
     if (autoSize_ || !wordWrap_) {
-        lines = sources;
+        forEachSourceLine(
+            caption_, [&lines](const QString& source) { lines << source; }, addEmpty);
     } else {
-        const LineFormer former(metrics, tenthsToPixels(box.width * scale));
-        for (const QString& source : sources) {
-            if (source.isEmpty())
-                lines << QString();
-            else
-                former.wrap(source, lines);
-        }
+        LineFormer former(metrics, tenthsToPixels(box.width * scale));
+        forEachSourceLine(
+            caption_, [&](const QString& source) { former.wrap(source, lines); }, addEmpty);
     }
     lines_ = std::move(lines);
 
     if (autoSize_) {
         double widest = 0;
         for (const QString& line : std::as_const(lines_))
-            widest = std::max(widest, metrics.width(line) + 1.0);
+            if (!line.isEmpty()) widest = std::max(widest, metrics.width(line));
         // Whole pixels, rounded up so that the widest line lies inside the box.
         const int oldPixels = tenthsToPixels(box.width * scale);
-        const int newPixels = static_cast<int>(std::ceil(widest - kEpsilon));
+        const int newPixels = static_cast<int>(std::ceil(widest + 1.0 - kEpsilon));
         const double newWidth = pixelsToTenths(newPixels) / scale;
         if (alignment_ & Qt::AlignRight)
             box.left += box.width - newWidth;
@@ -155,10 +220,11 @@ void TQRLabel::formLines() {
         box.width = newWidth;
     }
 
-    if (inReport()) {
+    if (from.inReport) {
         const double minimum = pixelsToTenths(metrics.lineHeight() + 1) / scale;
         if (box.height < minimum - kEpsilon) box.height = minimum;
     }
+    formedFrom_ = FormedFrom{caption_, font_, box, zoom, autoSize_, wordWrap_, alignment_, from.inReport};
 }
 
 void TQRLabel::prepare() {
@@ -177,52 +243,57 @@ void TQRLabel::print(BandPrintContext& context) {
 
     PageCanvas& canvas = context.canvas;
     const QRectF box = context.placed(size());
-    if (!transparent_) canvas.fill(box, color_);
 
     const OutputDevice& device = canvas.device();
     const TextMetrics metrics(font_, device.metrics);
     const double h = dotsToTenths(metrics.lineHeight(), device.mapping.dpiY);
-    if (h <= 0) return;
+    if (h <= 0) {
+        if (!transparent_) canvas.fill(box, color_);
+        return;
+    }
 
-    // How far this label's box reaches below its own bottom: nothing until a line needs room,
-    // then the band's whole growth.
+    // First how many lines go on this page and how far the box reaches below its own bottom:
+    // nothing until a line needs room, then the band's whole growth.
     double extended = 0;
     bool neededRoom = false;
     const auto fits = [&](double lineTop) {
         return lineTop + h <= box.bottom() + extended + kFitTolerance + kEpsilon;
     };
-    const auto extendTo = [&](double growth) {
-        if (!transparent_ && growth > extended)
-            canvas.fill(QRectF(box.left(), box.bottom() + extended, box.width(), growth - extended), color_);
-        extended = std::max(extended, growth);
+    const auto grow = [&] {
+        if (context.growth + h > context.roomToGrow + kEpsilon) return false;
+        context.growth += h;
+        return true;
     };
-    const auto canGrow = [&] { return context.growth + h <= context.roomToGrow + kEpsilon; };
-
-    for (qsizetype i = first; i < lines_.size(); ++i) {
-        const double top = box.top() + static_cast<double>(i - first) * h;
-        while (!fits(top)) {
-            if (!autoStretch_) return;  // this line and every later one are left off
-            if (!neededRoom) {
-                // The first time, another label's growth may already give the room.
-                neededRoom = true;
-                if (context.growth <= h) {
-                    if (!canGrow()) break;
-                    context.growth += h;
-                }
-            } else {
-                if (!canGrow()) break;
-                context.growth += h;
-            }
-            extendTo(context.growth);
+    qsizetype end = first;
+    for (; end < lines_.size(); ++end) {
+        const double top = box.top() + static_cast<double>(end - first) * h;
+        if (fits(top)) continue;
+        if (!autoStretch_) break;  // this line and every later one are left off
+        bool room = true;
+        if (!neededRoom) {
+            // The first time, another label's growth of more than a line gives the room.
+            neededRoom = true;
+            if (context.growth <= h) room = grow();
+            extended = context.growth;
         }
-        if (!fits(top)) {
+        while (room && !fits(top)) {
+            room = grow();
+            extended = context.growth;
+        }
+        if (!room) {
             unfinished_ = true;  // the band goes on on a new page with this line
-            nextLine_ = static_cast<int>(i);
-            return;
+            nextLine_ = static_cast<int>(end);
+            break;
         }
-        madeProgress_ = true;
+    }
+    madeProgress_ = end > first;
+
+    if (!transparent_)
+        canvas.fill(QRectF(box.left(), box.top(), box.width(), box.height() + extended), color_);
+    for (qsizetype i = first; i < end; ++i) {
         const QString& line = lines_.at(i);
         if (line.isEmpty()) continue;  // keeps its place
+        const double top = box.top() + static_cast<double>(i - first) * h;
         const double width = dotsToTenths(metrics.width(line), device.mapping.dpiX);
         double x = box.left();
         if (alignment_ & Qt::AlignRight)

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace report {
 
@@ -79,6 +80,20 @@ private:
     bool transparent_ = false;
     QColor color_ = Qt::white;
     QStringList lines_;
+
+    // What the lines were last formed from; forming again from the same gives the same.
+    struct FormedFrom {
+        QString caption;
+        FontSpec font;
+        SizeValues box;
+        double zoom;
+        bool autoSize;
+        bool wordWrap;
+        Qt::Alignment alignment;
+        bool inReport;
+        bool operator==(const FormedFrom&) const = default;
+    };
+    std::optional<FormedFrom> formedFrom_;
 
     int nextLine_ = 0;
     bool unfinished_ = false;

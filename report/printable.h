@@ -17,6 +17,7 @@ struct SizeValues {
     double width = 0;
 
     QRectF rect() const { return QRectF(left, top, width, height); }
+    bool operator==(const SizeValues&) const = default;
 };
 
 // What a control needs while its band is being printed.

@@ -21,7 +21,7 @@ constexpr qsizetype kCharsPerLineAtFirst = 256;
 // The share is large enough when its layout runs this many lines past the ones wanted: the
 // lines wanted then end, and the word that follows them starts, before the cut, so the cut
 // cannot change them.
-constexpr int kLinesPastWanted = 2;
+constexpr int kLinesPastWanted = 0;
 // No line is taken to hold more characters than this (a line of ordinary 10-point text holds
 // about a hundred), so no more than this many characters for each line wanted are laid out.
 // Only runs of characters that take no room (blanks, zero-width marks) come near it.
@@ -43,7 +43,7 @@ public:
         const qsizetype end = std::min(nextCr_, nextLf_);
         *line = text_.mid(pos_, end - pos_);
         pos_ = end;
-        
+        if (pos_ < text_.size() && text_.at(pos_) == u'\r') ++pos_;
         if (pos_ < text_.size() && text_.at(pos_) == u'\n') ++pos_;
         return true;
     }

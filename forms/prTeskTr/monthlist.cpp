@@ -1,10 +1,46 @@
 #include "monthlist.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyledItemDelegate>
 #include <utility>
 
 namespace {
+
+// Rows of the opened list as high as the font's text, as the old list drew them.
+class TextHighRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(option.font).height());
+    }
+};
+
+// The application's style with the opened list as a plain list of rows, which shows as many rows as
+// it is told to, not a menu of all twelve.
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One style for every month list, living as long as the application, so that no list outlives it.
+QStyle* listPopupStyle() {
+    static QPointer<ListPopupStyle> style;
+    if (!style) {
+        style = new ListPopupStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 qint64 steadyMs() {
     static QElapsedTimer timer;

@@ -3,12 +3,14 @@
 // character is added to a search text, which starts afresh when 500 ms or more have passed since
 // the previous key; the first name that begins with it, whatever the case, is selected. A key that
 // matches no name is left to the list's standard handling; Backspace takes the last character off
-// the search text and changes nothing else.
+// the search text and changes nothing else. Opened, the list shows maxVisibleItems rows as high as
+// the font's text.
 
 #include <QComboBox>
 #include <QString>
 #include <functional>
 
+class QEvent;
 class QKeyEvent;
 
 class MonthList : public QComboBox {
@@ -28,6 +30,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     Clock clock_;

@@ -2,6 +2,7 @@
 // wrapping, pasting, and the month list's incremental search.
 #include "windowtest.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -271,4 +272,18 @@ TEST_F(MainWindowTest, TypingSelectsTheFirstMonthThatBeginsWithWhatWasTyped) {
                 << c.what << ", key " << key.text.toStdString();
         }
     }
+}
+
+TEST_F(MainWindowTest, OpenedMonthListShowsEightRowsOfThirteenPixels) {
+    MonthList* months = window->cbxMes;
+    months->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(months, Qt::Key_F4);
+    QAbstractItemView* list = months->view();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), 13);
+    int shown = 0;
+    for (int row = 0; row < 12; ++row)
+        if (list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)))) ++shown;
+    EXPECT_EQ(shown, 8);
+    months->hidePopup();
 }

@@ -33,9 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"/opt/v1.2/PROG", "Prog"}, TitleCase{"/opt/ÁGUA.EXE", "Água"},
                       TitleCase{"/opt/.hidden", ""}));
 
-TEST_F(ApplicationTest, TitleIsTheExecutablesAndMessageBoxesShowIt) {
+TEST_F(ApplicationTest, TitleIsTheExecutables) {
     EXPECT_EQ(app().title(), QStringLiteral("test_framework"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("test_framework"));
 }
 
 struct FullStopCase {

@@ -3,7 +3,7 @@
 # A report of known content and helpers for the windows that come up during a preview.
 add_library(tesk_preview_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/test_preview_support.cpp ${CMAKE_CURRENT_LIST_DIR}/test_preview_support.h)
-target_link_libraries(tesk_preview_test_support PUBLIC report GTest::gtest Qt6::Widgets)
+target_link_libraries(tesk_preview_test_support PUBLIC report GTest::gtest Qt6::Widgets Qt6::Test)
 tesk_warnings(tesk_preview_test_support)
 
 # A private CUPS scheduler with a cups-pdf queue (target tesk_private_cups).

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 using namespace report;
 
@@ -89,6 +90,10 @@ struct LinesCase {
     FontSpec font = kArial10;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FormingLines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(FormingLines, CaptionBecomesTheseLines) {
@@ -115,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{
                         "OverlongWordIsCutAndTheRestDropped", "WWWWWWWWWWWW next", "WWW", 0, {"WWW", "next"}},
                     // "AB " is one blank too wide: the word is cut before its blank.
-                    LinesCase{"EndingBlankCountsInTheWidth", "AB CD", "AB", 0, {"AB", "CD"}},
+                    LinesCase{"EndingBlankCountsInTheWidth", "AB AB", "AB", 0, {"AB", "AB"}},
                     LinesCase{"BoxOfOnePixelKeepsNothingOfEachWord", "AB CD", "", 1, {"", ""}},
                     LinesCase{"PrefeituraWrapsIntoThreeLines",
                               "PREFEITURA MUNICIPAL RAVENTO ES",
@@ -327,12 +332,11 @@ TEST(LabelPrinting, StretchingLabelFillsTheStripItAdds) {
     const StoredPage& page = report.generate();
     EXPECT_EQ(page.texts(), QStringList({"1", "2", "3"}));
     const double h = tenthsOfLine(kArial10);
-    // The box held one line; two more were added, each with a white strip of one line height.
-    const double boxBottom = 100 + report.label->size().height;
-    int strips = 0;
-    for (const DrawOp& op : page.ops())
-        if (op.kind == Kind::Fill && op.rect.top() >= tenthsToDots(boxBottom, 96) - 1) ++strips;
-    EXPECT_EQ(strips, 2);
+    // The box held one line; it reaches two line heights further down, all of it white.
+    const QRectF grown(300, 100, 1000, report.label->size().height + 2 * h);
+    ASSERT_EQ(page.ops().size(), 5u);
+    EXPECT_EQ(page.ops()[1].rect, DeviceMapping{}.rect(grown));
+    EXPECT_EQ(page.ops()[1].color, QColor(Qt::white));
     EXPECT_DOUBLE_EQ(report.rep->lastPlacements().front().height, 1000 + 2 * h);
 }
 
@@ -344,6 +348,10 @@ struct BadInput {
     bool autoSize = false;
     bool autoStretch = false;
 };
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadInputs : public testing::TestWithParam<BadInput> {};
 

@@ -132,7 +132,9 @@ TEST(Preview, ToolbarOffersTheCommandsInOrderWithEnglishHints) {
                 continue;
             }
             hints << (a->icon().isNull() ? a->text() : a->toolTip());
-            if (!a->icon().isNull()) EXPECT_FALSE(a->icon().pixmap(24).isNull()) << a->toolTip().toStdString();
+            if (!a->icon().isNull()) {
+                EXPECT_FALSE(a->icon().pixmap(24).isNull()) << a->toolTip().toStdString();
+            }
         }
         EXPECT_EQ(hints, (QStringList{QStringLiteral("Zoom to fit"), QStringLiteral("100%"),
                                       QStringLiteral("Zoom to width"), QStringLiteral("First page"),
@@ -221,7 +223,9 @@ TEST(Preview, PageButtonsAndKeysTurnThePages) {
                 QTest::keyClick(w.pageArea()->viewport(), static_cast<Qt::Key>(c.key), c.modifiers);
             EXPECT_EQ(w.currentPage(), c.expected);
             EXPECT_EQ(panel(w, "pagePanel"), QStringLiteral("Page %1 of %2").arg(c.expected).arg(c.pages));
-            if (turns) EXPECT_EQ(vertical->value(), 0) << "a new page is shown from its top";
+            if (turns) {
+                EXPECT_EQ(vertical->value(), 0) << "a new page is shown from its top";
+            }
             EXPECT_EQ(w.pages().page(c.expected - 1).texts(),
                       QStringList{QStringLiteral("Band %1").arg(c.pages == 1 ? 1 : c.expected)}
                           << (c.pages == 1 ? QStringList{QStringLiteral("Band 2"), QStringLiteral("Band 3")}
@@ -423,7 +427,7 @@ TEST(Preview, SaveReportWritesThePagesThroughItsDialog) {
             EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
             dialog.setDirectory(dir);
             dialog.selectFile(QStringLiteral("saved"));
-            dialog.accept();
+            static_cast<QDialog&>(dialog).accept();
         });
         button(w, "saveReport")->click();
         EXPECT_FALSE(w.isClosed());
@@ -464,7 +468,7 @@ TEST(Preview, LoadReportReplacesThePagesShown) {
             EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
             dialog.setDirectory(dir);
             dialog.selectFile(QStringLiteral("three.QRP"));
-            dialog.accept();
+            static_cast<QDialog&>(dialog).accept();
         });
         button(w, "loadReport")->click();
         ASSERT_TRUE(dialogSeen);
@@ -516,7 +520,7 @@ TEST(Preview, ACommandErrorIsShownAndTheWindowStays) {
         testing_support::onDialog<QFileDialog>([&](QFileDialog& dialog) {
             dialog.setDirectory(dir);
             dialog.selectFile(QStringLiteral("damaged.QRP"));
-            dialog.accept();
+            static_cast<QDialog&>(dialog).accept();
         });
         button(w, "loadReport")->click();
         pump(50);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
@@ -95,13 +97,64 @@ TEST_F(CupsPrinting, PrintFromThePreviewWindow) {
         };
         w.findChild<QToolButton*>("print")->click();
         EXPECT_EQ(fake.generations, 1) << "the job waits for the message loop";
-        testing_support::when([&] { return fake.generations == 2; }, [] {});
+        QElapsedTimer waited;
+        waited.start();
+        while (fake.generations < 2 && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const QStringList pdfs = printedPdfs(1);
         ASSERT_EQ(pdfs.size(), 1);
         EXPECT_EQ(testing_support::pdfPageSizes(pdfs[0]), QStringList{QStringLiteral("595x842")});
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(w.pages().page(0), shown);
-        EXPECT_EQ(fake.lastMapping.dpiX, printer_resolution_unknown_is_not_96(fake.lastMapping.dpiX));
+        EXPECT_EQ(fake.lastMapping.dpiX, report::makeReportPrinter(fake.settings)->logicalDpiX())
+            << "the page was laid out for the printer";
     });
     EXPECT_TRUE(progressShown);
+}
+
+// The printer set-up: the system's print dialog with the report's printer and all pages, from-to
+// limited to the page count, no printing to a file; OK takes its choices for later prints,
+// Cancel changes nothing.
+TEST_F(CupsPrinting, PrinterSetupDialogChangesTheSettingsOnlyOnOk) {
+    FakeReport fake;
+    fake.bandHeights = {2000, 2000};  // two pages
+    previewWith(fake, [&](PreviewWindow& w) {
+        bool seen = false;
+        testing_support::onDialog<QPrintDialog>([&](QPrintDialog& dialog) {
+            seen = true;
+            EXPECT_EQ(dialog.printer()->printerName(), cups_->printerName());
+            EXPECT_EQ(dialog.printRange(), QAbstractPrintDialog::AllPages);
+            EXPECT_EQ(dialog.minPage(), 1);
+            EXPECT_EQ(dialog.maxPage(), 2);
+            EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+            EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
+            EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+            auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+            ASSERT_NE(copies, nullptr);
+            copies->setValue(4);
+            dialog.reject();
+        });
+        w.findChild<QToolButton*>("printerSetup")->click();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(fake.settings.copies, 1) << "Cancel changed the settings";
+        EXPECT_TRUE(fake.settings.printerName.isEmpty());
+
+        seen = false;
+        testing_support::onDialog<QPrintDialog>([&](QPrintDialog& dialog) {
+            seen = true;
+            dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(3);
+            auto* pages = dialog.findChild<QRadioButton*>(QStringLiteral("printRange"));
+            ASSERT_NE(pages, nullptr);
+            pages->setChecked(true);
+            dialog.findChild<QSpinBox*>(QStringLiteral("to"))->setValue(2);
+            dialog.findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+            dialog.accept();
+        });
+        w.findChild<QToolButton*>("printerSetup")->click();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(fake.settings.printerName, cups_->printerName());
+        EXPECT_EQ(fake.settings.copies, 3);
+        EXPECT_EQ(fake.settings.firstPage, 2);
+        EXPECT_EQ(fake.settings.lastPage, 2);
+        EXPECT_EQ(fake.generations, 1) << "the page shown is not generated again";
+    });
 }

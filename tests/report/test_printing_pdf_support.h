@@ -37,9 +37,9 @@ inline QString runTool(const QString& program, const QStringList& arguments) {
 inline std::vector<PdfPage> readPdf(const QString& path) {
     const QString xml = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     std::vector<PdfPage> pages;
-    static const QRegularExpression page(QStringLiteral(R"(<page width="([\d.]+)" height="([\d.]+)">)"));
+    static const QRegularExpression page(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
     static const QRegularExpression word(QStringLiteral(
-        R"(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)"));
+        R"re(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
     for (const QString& line : xml.split(QLatin1Char('\n'))) {
         if (const auto m = page.match(line); m.hasMatch()) {
             pages.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
@@ -63,7 +63,7 @@ inline QStringList pdfPageSizes(const QString& path) {
     QStringList sizes;
     const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
                                                              QStringLiteral("-l"), QStringLiteral("9999"), path});
-    static const QRegularExpression size(QStringLiteral(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"));
+    static const QRegularExpression size(QStringLiteral(R"re(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)re"));
     for (const QString& line : info.split(QLatin1Char('\n')))
         if (const auto m = size.match(line); m.hasMatch())
             sizes << QStringLiteral("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));

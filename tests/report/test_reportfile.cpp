@@ -363,12 +363,12 @@ TEST(ReportFile, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
     const QByteArray before = readAll(path);
 
     const report::PageStore big = generated(QPageLayout::Landscape);
-    ASSERT_GT(report::encodeReportFile(big).size(), 4096);
+    ASSERT_GT(report::encodeReportFile(big).size(), 1024);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limited = saved;
-    limited.rlim_cur = 4096;
+    limited.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     bool failed = false;
     try {

@@ -1,0 +1,300 @@
+// The transfer form's page at the preview's 96 dpi (and the printer's 600 dpi where it matters):
+// where the bands, the emblem, the headings, the two text areas, the date line and the
+// signature captions land, in device dots.
+#include "composition.h"
+#include "label.h"
+#include "qrimage.h"
+#include "quickrep.h"
+#include "richtext.h"
+#include "rlTeskTr.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <memory>
+
+using report::DrawOp;
+using report::StoredPage;
+
+namespace {
+
+struct FilledForm {
+    std::unique_ptr<TFormRelTeskTransmissao> form = std::make_unique<TFormRelTeskTransmissao>(nullptr);
+    report::PageStore store;
+
+    FilledForm& fill(const QString& dcr = {}, const QString& em = {}, const QString& adq = {},
+                     const QString& escritura = {}, const QString& importancia = {}) {
+        form->qrlDcr->setLinesText(dcr);
+        form->qrlComplem->setLinesText(composition::ComposeDeclaration(em, adq, escritura, importancia));
+        return *this;
+    }
+    FilledForm& names(const QString& transm, const QString& adq, const QString& titular) {
+        form->qrlTransm->setCaption(composition::ComposeTransmCaption(transm));
+        form->qrlAdq->setCaption(composition::ComposeAdqCaption(adq));
+        form->qrlTitular->setCaption(composition::ComposeTitularCaption(titular));
+        return *this;
+    }
+    FilledForm& date(const QString& day, const QString& month, const QString& year) {
+        form->qrlData->setCaption(composition::ComposeDateLine(day, month, year));
+        return *this;
+    }
+    const StoredPage& generate(double dpi = 96) {
+        store.clear();
+        report::OutputDevice device = report::OutputDevice::screen(form->QuickRep1->paperSizeTenths());
+        if (dpi != 96) {
+            static QImage metrics(1, 1, QImage::Format_RGB32);
+            metrics.setDotsPerMeterX(qRound(dpi / 0.0254));
+            metrics.setDotsPerMeterY(qRound(dpi / 0.0254));
+            device.mapping = report::DeviceMapping{dpi, dpi, {0, 0}};
+            device.metrics = &metrics;
+            device.pageSizeDots = QSize(report::tenthsToDots(2100, dpi), report::tenthsToDots(2970, dpi));
+        }
+        EXPECT_TRUE(form->QuickRep1->generate(store, device, [] { return false; }));
+        EXPECT_EQ(store.pageCount(), 1);
+        return store.page(0);
+    }
+};
+
+std::vector<DrawOp> textsBetween(const StoredPage& page, int top, int bottom) {
+    std::vector<DrawOp> found;
+    for (const DrawOp& op : page.ops())
+        if (op.kind == DrawOp::Kind::Text && op.from.y() >= top && op.from.y() < bottom) found.push_back(op);
+    return found;
+}
+
+const DrawOp* textOp(const StoredPage& page, const QString& text) {
+    for (const DrawOp& op : page.ops())
+        if (op.kind == DrawOp::Kind::Text && op.text == text) return &op;
+    return nullptr;
+}
+
+int dots(double tenths) { return report::tenthsToDots(tenths, 96); }
+
+// Tenths from the paper's corner of a point inside a band: the left margin is 200.
+double bandX(double left) { return 200 + left; }
+
+}  // namespace
+
+TEST(TransferFormPage, BandsStandAtTenMillimetresEightyPointFourAndOneNinetySevenPointNine) {
+    FilledForm f;
+    f.fill().names({}, {}, {}).date("05", "Março", "2024").generate();
+    const auto& placements = f.form->QuickRep1->lastPlacements();
+    ASSERT_EQ(placements.size(), 3);
+    EXPECT_EQ(placements[0].band, f.form->PageHeaderBand1);
+    EXPECT_DOUBLE_EQ(placements[0].top, 100);
+    EXPECT_EQ(placements[1].band, f.form->DetailBand1);
+    EXPECT_DOUBLE_EQ(placements[1].top, 804);
+    EXPECT_EQ(placements[2].band, f.form->SummaryBand1);
+    EXPECT_DOUBLE_EQ(placements[2].top, 1979);
+    EXPECT_NEAR(placements[2].top + placements[2].height, 2688, 0.5);
+    for (const auto& p : placements) EXPECT_EQ(p.page, 0);
+}
+
+TEST(TransferFormPage, WhatEverIsTypedThePortraitReportIsOnePage) {
+    FilledForm f;
+    const QString huge(200000, QChar('x'));
+    f.fill(huge, huge, huge, huge, huge).names(huge, huge, huge).date(huge, "Maio", huge).generate();
+    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, 1979);
+}
+
+TEST(TransferFormPage, LandscapePutsTheSummaryOnASecondPageUnderItsOwnHeader) {
+    FilledForm f;
+    f.fill().names({}, {}, {}).date("05", "Março", "2024");
+    f.form->QuickRep1->setOrientation(QPageLayout::Landscape);
+    report::OutputDevice device = report::OutputDevice::screen(f.form->QuickRep1->paperSizeTenths());
+    ASSERT_TRUE(f.form->QuickRep1->generate(f.store, device, [] { return false; }));
+    ASSERT_EQ(f.store.pageCount(), 2);
+    EXPECT_EQ(f.store.page(0).sizeDots(), QSize(dots(2970), dots(2100)));
+    const auto& p = f.form->QuickRep1->lastPlacements();
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(p[2].band, f.form->PageHeaderBand1);
+    EXPECT_EQ(p[2].page, 1);
+    EXPECT_DOUBLE_EQ(p[2].top, 100);
+    EXPECT_EQ(p[3].band, f.form->SummaryBand1);
+    EXPECT_EQ(p[3].page, 1);
+    EXPECT_DOUBLE_EQ(p[3].top, 804);
+    EXPECT_TRUE(f.store.page(1).texts().contains(QStringLiteral("TESK DE TRANSMISSÃO")));
+}
+
+struct EmblemFrame {
+    double dpi;
+    QRect expected;
+};
+
+class EmblemOnThePage : public ::testing::TestWithParam<EmblemFrame> {};
+
+TEST_P(EmblemOnThePage, FillsItsFrameExactly) {
+    FilledForm f;
+    const StoredPage& page = f.fill().generate(GetParam().dpi);
+    int pictures = 0;
+    for (const DrawOp& op : page.ops()) {
+        if (op.kind != DrawOp::Kind::Picture) continue;
+        ++pictures;
+        EXPECT_EQ(op.rect, GetParam().expected);
+        EXPECT_EQ(op.image.size(), QSize(132, 143));
+    }
+    EXPECT_EQ(pictures, 1);
+}
+
+// Edges: left 200 + 5.29, top 100 + 21.17, right + 293.69, bottom + 325.44 tenths, each rounded.
+INSTANTIATE_TEST_SUITE_P(Devices, EmblemOnThePage,
+                         ::testing::Values(EmblemFrame{96, QRect(78, 46, 111, 123)},
+                                           EmblemFrame{600, QRect(485, 286, 694, 769)}));
+
+TEST(TransferFormPage, HeadingCaptionsPrintWhole) {
+    FilledForm f;
+    const StoredPage& page = f.fill().generate();
+    EXPECT_EQ(f.form->QRLabel1->lines().size(), 3);
+    QStringList municipality;
+    for (const QString& line : f.form->QRLabel1->lines()) municipality << line.trimmed();
+    EXPECT_EQ(municipality, QStringList({"PREFEITURA", "MUNICIPAL", "RAVENTO ES"}));
+    for (const char* heading : {"SECRETARIA MUNICIPAL DE FINANÇAS", "DEPARTAMENTO DE FISCALIZAÇÃO DAS RENDAS MUNICIPAIS",
+                                "TESK DE TRANSMISSÃO",
+                                "TRANSMISSÃO \"INTER-VIVOS\" DE BENS IMÓVEIS E DE DIREITOS A ELES RELATIVOS",
+                                "(características, confrontações e localizações )"}) {
+        EXPECT_NE(textOp(page, QString::fromUtf8(heading)), nullptr) << heading;
+    }
+    // The three municipality lines stand one under another at the label's left edge, 122 px in.
+    const DrawOp* first = textOp(page, f.form->QRLabel1->lines()[0]);
+    const DrawOp* third = textOp(page, f.form->QRLabel1->lines()[2]);
+    ASSERT_TRUE(first && third);
+    EXPECT_EQ(first->from.x(), dots(bandX(322.7916666667)));
+    EXPECT_EQ(third->from.x(), first->from.x());
+    EXPECT_GT(third->from.y(), first->from.y());
+}
+
+TEST(TransferFormPage, RequestSentenceTakesTwoLinesWithoutGrowth) {
+    FilledForm f;
+    f.fill().generate();
+    EXPECT_EQ(f.form->QRLabel6->lines().size(), 2);
+    EXPECT_EQ(f.form->QRLabel7->lines().size(), 1);
+    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[1].top, 804);
+}
+
+TEST(TransferFormPage, DeclarationOfEmptyTextsPrintsTenLinesInItsArea) {
+    FilledForm f;
+    const StoredPage& page = f.fill().generate();
+    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), 10);
+    // The area starts 619.13 tenths below the detail band's top, 5.29 in from its left edge.
+    const std::vector<DrawOp> lines = textsBetween(page, dots(804 + 619.13), dots(804 + 619.13 + 537.1));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().text, QStringLiteral("em que "));
+    EXPECT_EQ(lines.front().from.x(), dots(bandX(5.2916666667)));
+    EXPECT_TRUE(textOp(page, QStringLiteral("pela importância de , valor real da alienação.")));
+    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), 0);
+}
+
+TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
+    FilledForm f;
+    QString words;
+    while (words.size() < 2006) words += QStringLiteral("confrontação ");
+    f.fill(words.left(2006), words.left(472), words.left(472), words.left(472), words.left(300));
+    const StoredPage& page = f.generate();
+    const QFontMetricsF metrics(report::FontSpec{}.toFont(), report::OutputDevice::screen({2100, 2970}).metrics);
+    const double lineTenths = report::dotsToTenths(std::ceil(metrics.ascent() + metrics.descent()), 96);
+    // 13 and 12 lines at the screen's rounded-up line height, 14 and 13 at 3.94 mm.
+    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), int(584.7291666667 / lineTenths));
+    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), int(537.1041666667 / lineTenths));
+    EXPECT_GE(f.form->qrlDcr->linesDrawn(), 13);
+    EXPECT_GE(f.form->qrlComplem->linesDrawn(), 12);
+    // Nothing of the two areas reaches below the detail band.
+    for (const DrawOp& op : textsBetween(page, dots(804), dots(1979)))
+        EXPECT_LE(op.from.y(), dots(804 + 619.13 + 537.1));
+    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, 1979);
+}
+
+TEST(TransferFormPage, DateLineGrowsRightFromItsFixedLeftEdge) {
+    FilledForm f;
+    const QString shortLine = composition::ComposeDateLine("05", "Maio", "2024");
+    const QString longLine = composition::ComposeDateLine("05", "Maio", QString(60, QChar('9')));
+    const StoredPage shortPage = f.fill().date("05", "Maio", "2024").generate();
+    const double shortWidth = f.form->qrlData->size().width;
+    const StoredPage longPage = f.date("05", "Maio", QString(60, QChar('9'))).generate();
+    const DrawOp* a = textOp(shortPage, shortLine);
+    const DrawOp* b = textOp(longPage, longLine);
+    ASSERT_TRUE(a && b) << "the date line prints whole on one line";
+    EXPECT_EQ(a->from.x(), dots(bandX(15.875)));
+    EXPECT_EQ(b->from.x(), a->from.x());
+    EXPECT_GT(f.form->qrlData->size().width, shortWidth);
+    EXPECT_EQ(f.form->qrlData->lines().size(), 1);
+    // The stamp caption on the same row, 127 mm in, drawn after the date line.
+    const DrawOp* stamp = textOp(longPage, QStringLiteral("Carimbo do Cartório"));
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->from.x(), dots(bandX(1270)));
+}
+
+TEST(TransferFormPage, SignatureCaptionsAreCentredUnderTheirLines) {
+    FilledForm f;
+    const StoredPage& page = f.fill().names({}, QStringLiteral("Maria Souza"), QStringLiteral(" ")).generate();
+    const DrawOp* transm = textOp(page, QStringLiteral("Transmitente: "));
+    ASSERT_TRUE(transm) << "an empty name prints the prefix alone";
+    const QFontMetricsF metrics(f.form->qrlTransm->font().toFont(), report::OutputDevice::screen({2100, 2970}).metrics);
+    const double centre = transm->from.x() + metrics.horizontalAdvance(transm->text) / 2;
+    EXPECT_NEAR(centre, report::tenthsToDots(bandX(13.2291666667 + 984.25 / 2), 96), 1.0);
+    EXPECT_TRUE(textOp(page, QStringLiteral("Adquirente: Maria Souza")));
+    // The three lines: 99.75 mm long from 0.26 mm, at 113.5, 164.5 and 212.5 px below the band's top.
+    std::vector<int> lineYs;
+    for (const DrawOp& op : page.ops())
+        if (op.kind == DrawOp::Kind::Line) {
+            EXPECT_EQ(op.from.x(), dots(bandX(2.6458333333)));
+            EXPECT_EQ(op.to.x(), dots(bandX(2.6458333333 + 997.4791666667)));
+            EXPECT_EQ(op.from.y(), op.to.y());
+            lineYs.push_back(op.from.y());
+        }
+    EXPECT_EQ(lineYs, (std::vector<int>{dots(1979 + 300.3020833333), dots(1979 + 435.2395833333),
+                                        dots(1979 + 562.2395833333)}));
+}
+
+TEST(TransferFormPage, ANameOfSeventyCapitalsIsCutToThePrefixAndTheWholeWordsThatFit) {
+    FilledForm f;
+    const QString name = QStringLiteral("JOSE ANTONIO DOS SANTOS PEREIRA DE ALBUQUERQUE MAGALHAES CAVALCANTI XY");
+    ASSERT_EQ(name.size(), 70);
+    const StoredPage& page = f.fill().names(name, name, name).generate();
+    for (report::TQRLabel* label : {f.form->qrlTransm, f.form->qrlAdq, f.form->qrlTitular}) {
+        const std::vector<DrawOp> printed =
+            textsBetween(page, dots(1979 + label->size().top), dots(1979 + label->size().top + label->size().height));
+        ASSERT_EQ(printed.size(), 1u) << label->objectName().toStdString();
+        const QString line = printed[0].text;
+        EXPECT_TRUE(label->caption().startsWith(line));
+        EXPECT_LT(line.size(), label->caption().size());
+        EXPECT_TRUE(line.endsWith(QChar(' '))) << "cut after a whole word: " << line.toStdString();
+        EXPECT_GT(line.size(), label->caption().indexOf(QChar(':')) + 2) << "at least one word of the name fits";
+    }
+}
+
+TEST(TransferFormPage, HugeTextsGiveThePageQuickly) {
+    FilledForm f;
+    const QString tenMegabytes(10 * 1024 * 1024, QChar('a'));
+    QString lines;
+    for (int i = 0; i < 100000; ++i) lines += QStringLiteral("linha\r\n");
+    QElapsedTimer timer;
+    timer.start();
+    f.fill(tenMegabytes, lines, lines, lines, lines);
+    f.generate();
+    EXPECT_LT(timer.elapsed(), 1000) << "ten megabytes of description and long declaration texts";
+    timer.restart();
+    f.names(QString(100000, QChar(0x41)), {}, {});
+    f.generate();
+    EXPECT_LT(timer.elapsed(), 1000) << "a name of a hundred thousand capitals";
+    timer.restart();
+    f.date({}, {}, tenMegabytes.left(1 << 20));
+    f.generate();
+    EXPECT_LT(timer.elapsed(), 1000) << "a year of a megabyte";
+}
+
+TEST(TransferFormPage, RendersToAPictureThatAPersonCanOpen) {
+    FilledForm f;
+    f.fill(QStringLiteral("Lote 12 da quadra 4, com 360 m², confrontando com a Rua das Flores."),
+           QStringLiteral("o imóvel situado na Rua das Flores"), QStringLiteral("José da Silva"),
+           QStringLiteral("compra e venda"), QStringLiteral("R$ 150.000,00"))
+        .names(QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("MARIA SOUZA"), QStringLiteral("ANTÔNIO PEREIRA"))
+        .date("19", "Dezembro", "2026");
+    const QImage image = f.generate().toImage();
+    EXPECT_EQ(image.size(), QSize(794, 1123));
+    const QString dir = qEnvironmentVariable("TESK_TEST_OUTPUT", QDir::tempPath());
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + QStringLiteral("/transfer-form-96dpi.png")));
+}
