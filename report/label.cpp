@@ -294,12 +294,11 @@ void TQRLabel::print(BandPrintContext& context) {
         const QString& line = lines_.at(i);
         if (line.isEmpty()) continue;  // keeps its place
         const double top = box.top() + static_cast<double>(i - first) * h;
-        const double width = dotsToTenths(metrics.width(line), device.mapping.dpiX);
         double x = box.left();
-        if (alignment_ & Qt::AlignRight)
-            x = box.right() - width;
-        else if (alignment_ & Qt::AlignHCenter)
-            x = box.left() + (box.width() - width) / 2;
+        if (alignment_ & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double width = dotsToTenths(metrics.width(line), device.mapping.dpiX);
+            x = alignment_ & Qt::AlignRight ? box.right() - width : box.left() + (box.width() - width) / 2;
+        }
         canvas.text(QPointF(x, top), line, font_, fontColor_);
     }
 }

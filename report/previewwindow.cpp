@@ -260,6 +260,13 @@ QAction* PreviewWindow::addCommand(const QString& name, const QString& toolTip, 
     return action;
 }
 
+QList<PreviewWindow*> PreviewWindow::windows() {
+    QList<PreviewWindow*> result;
+    for (const QPointer<PreviewWindow>& window : openWindows())
+        if (window) result << window.data();
+    return result;
+}
+
 void PreviewWindow::detachReport() {
     report_ = nullptr;
     updateCommands();

@@ -83,6 +83,9 @@ public:
     // and "Print" usable. Pages loaded from a report file meanwhile are kept instead.
     void showGeneratedPages(std::unique_ptr<PageStore> store);
 
+    // The preview windows that exist, oldest first.
+    static QList<PreviewWindow*> windows();
+
     // True once the window has been closed (it is destroyed soon after).
     bool isClosed() const { return closed_; }
     bool isReady() const { return ready_; }

@@ -388,7 +388,10 @@ PageStore decodeReportFile(QByteArrayView data) {
 void saveReportFile(const PageStore& store, const QString& path) {
     const QByteArray data = encodeReportFile(store);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in what write() returns:
+    // through the buffer it is lost, and commit() would put a truncated file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() ||
+        !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw ReportFileError(ReportFileError::Reason::WriteFailed,

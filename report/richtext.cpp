@@ -19,9 +19,10 @@ const QColor kTextColor = Qt::black;  // the window-text colour
 // still wanted at first, doubled until the share is known to be large enough.
 constexpr qsizetype kCharsPerLineAtFirst = 256;
 // The share is large enough when its layout runs this many lines past the ones wanted: the
-// lines wanted then end, and the word that follows them starts, before the cut, so the cut
-// cannot change them.
-constexpr int kLinesPastWanted = 0;
+// lines wanted, and the word that follows them, then end before the cut, so the cut cannot
+// change them. One line past would do; the second leaves room for the line-breaking rules,
+// which look at characters after a break.
+constexpr int kLinesPastWanted = 2;
 // No line is taken to hold more characters than this (a line of ordinary 10-point text holds
 // about a hundred), so no more than this many characters for each line wanted are laid out.
 // Only runs of characters that take no room (blanks, zero-width marks) come near it.

@@ -32,7 +32,11 @@ public:
     QColor color() const { return color_; }
     void setColor(const QColor& color) { color_ = color; }
 
-    // Lays the paragraphs out from the first character and draws the lines that fit whole.
+    // Lays the paragraphs out from the first character, each word-wrapped to the area's width on
+    // the canvas' device (a word longer than a line is broken inside it), and stacks the lines
+    // from the area's top at the font's line height there (ascent plus descent). Each line that
+    // fits whole becomes one text on the page, its blank at a wrap included; the first line that
+    // would cross the bottom edge and everything after it are left off.
     void print(BandPrintContext& context) override;
 
     // How many lines the last print drew, empty ones included.

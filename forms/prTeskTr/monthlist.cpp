@@ -17,7 +17,8 @@ class TextHighRows : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(option.font).height());
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
+                     QFontMetrics(option.font).height());
     }
 };
 
@@ -52,6 +53,15 @@ qint64 steadyMs() {
 
 MonthList::MonthList(QWidget* parent) : QComboBox(parent), clock_(steadyMs) {
     setEditable(false);
+    setStyle(listPopupStyle());
+    setItemDelegate(new TextHighRows(this));
+}
+
+void MonthList::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    // A change of style brings back the style's own rows.
+    if (event->type() == QEvent::StyleChange && !dynamic_cast<TextHighRows*>(itemDelegate()))
+        setItemDelegate(new TextHighRows(this));
 }
 
 void MonthList::setClock(Clock clock) {

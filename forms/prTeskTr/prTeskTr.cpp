@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -196,12 +197,36 @@ void TFormTeskTransmissao::ToolButton3Click() {
 
 void TFormTeskTransmissao::showEvent(QShowEvent* event) {
     // Centred on the primary screen the first time only; afterwards it stays where it is put.
-    if (!placed_) {
-        placed_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(centredOrigin(screen->geometry(), frameGeometry().size()));
+    if (placement_ == Placement::NotYet) {
+        placement_ = Placement::Centring;
+        centre();
     }
     QMainWindow::showEvent(event);
+}
+
+void TFormTeskTransmissao::changeEvent(QEvent* event) {
+    // The window manager's frame may be known only once the window is on the screen: at the first
+    // activation the window is centred again if its frame turned out other than assumed.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && placement_ == Placement::Centring) {
+        placement_ = Placement::Placed;
+        if (outerSize() != centredOuterSize_) centre();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+QSize TFormTeskTransmissao::outerSize() const {
+    if (const QWindow* handle = windowHandle()) {
+        const QMargins frame = handle->frameMargins();
+        return size().grownBy(frame);
+    }
+    return frameGeometry().size();
+}
+
+void TFormTeskTransmissao::centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    centredOuterSize_ = outerSize();
+    move(centredOrigin(screen->geometry(), centredOuterSize_));
 }
 
 void TFormTeskTransmissao::closeEvent(QCloseEvent* event) {

@@ -83,6 +83,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Closing the window ends the application without a question; the window itself stays until
     // the application has ended.
     void closeEvent(QCloseEvent* event) override;
@@ -94,5 +95,10 @@ private:
     void connectCommands();
 
     std::unique_ptr<Ui::TFormTeskTransmissao> ui;
-    bool placed_ = false;
+    QSize outerSize() const;
+    void centre();
+
+    enum class Placement { NotYet, Centring, Placed };
+    Placement placement_ = Placement::NotYet;
+    QSize centredOuterSize_;
 };

@@ -1,8 +1,8 @@
 // The print command: composes the form's texts, fills a new report form and previews it.
 #include "composition.h"
+#include "label.h"
 #include "memo.h"
 #include "monthlist.h"
-#include "label.h"
 #include "prTeskTr.h"
 #include "quickrep.h"
 #include "richtext.h"

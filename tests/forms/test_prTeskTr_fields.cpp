@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -122,6 +123,16 @@ TEST_F(MainWindowTest, PastedTabsAndCharactersOutsideWindows1252AreKept) {
     name->setFocus(Qt::OtherFocusReason);
     paste(name, QStringLiteral("Jos\u00e9\t\u0141ukasz"));
     EXPECT_EQ(name->text(), QStringLiteral("Jos\u00e9\t\u0141ukasz"));
+}
+
+TEST_F(MainWindowTest, TextFromAnInputMethodIsCutToo) {
+    Memo* memo = window->memImportancia;
+    memo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(memo, QString(298, QLatin1Char('x')));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("ção"));
+    QApplication::sendEvent(memo, &composed);
+    EXPECT_EQ(memo->wholeText(), QString(298, QLatin1Char('x')) + QStringLiteral("çã"));
 }
 
 TEST(FittingStart, KeepsTheFirstCharactersThatFitLineBreaksCountingTwo) {

@@ -348,6 +348,19 @@ TEST_F(MainWindowTest, TabIntoANameSelectsItAClickSelectsNothing) {
     EXPECT_FALSE(window->edtTransm->hasSelectedText());
 }
 
+TEST_F(MainWindowTest, TabIntoAMemoSelectsNothingAndKeepsTheCaret) {
+    Memo* memo = window->memEmQue;
+    memo->setPlainText(QStringLiteral("vende o imóvel"));
+    QTextCursor caret = memo->textCursor();
+    caret.setPosition(5);
+    memo->setTextCursor(caret);
+    window->memDcr->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window->memDcr, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_FALSE(memo->textCursor().hasSelection());
+    EXPECT_EQ(memo->textCursor().position(), 5);
+}
+
 TEST_F(MainWindowTest, EnterStartsALineInAMemoAndAddsNothingToAnEdit) {
     window->memImportancia->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(window->memImportancia, QStringLiteral("R$ 1.000,00"));

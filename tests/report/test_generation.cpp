@@ -271,6 +271,33 @@ TEST(BandGrowth, StretchingLabelMovesTheLaterBandsDownByOneLineHeight) {
     EXPECT_DOUBLE_EQ(form.header->height(), 703.7916666666667);
 }
 
+// Two stretching labels side by side: the second one's first need of room adds its line height
+// again unless the band has already grown by more than that.
+TEST(BandGrowth, SecondLabelAddsALineUnlessTheBandGrewByMoreThanOne) {
+    struct Case {
+        const char* first;
+        const char* second;
+        int linesOfGrowth;
+    };
+    for (const Case c : {Case{"1\r2\r3", "a\rb\rc", 2}, Case{"1\r2\r3\r4", "a\rb\rc", 2},
+                         Case{"1\r2\r3\r4\r5", "a\rb\rc", 3}, Case{"1\r2", "a\rb\rc", 1}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " | " << c.second);
+        TransferForm form;
+        for (const char* caption : {c.first, c.second}) {
+            auto* label = new TQRLabel(form.detail);
+            label->setSize(SizeValues{79.38, caption == c.first ? 0.0 : 900.0, 0, 800});
+            label->setAutoStretch(true);
+            label->setCaption(QString::fromLatin1(caption));
+        }
+        form.generate();
+        const QFontMetricsF m(FontSpec{}.toFont(), OutputDevice::screen({}).metrics);
+        const double h = qRound(m.ascent() + m.descent()) * 254.0 / 96.0;
+        EXPECT_DOUBLE_EQ(form.placed(1).height, 1174.75 + c.linesOfGrowth * h);
+        EXPECT_EQ(form.store.page(0).texts().size(),
+                  QString::fromLatin1(c.first).count('\r') + QString::fromLatin1(c.second).count('\r') + 2);
+    }
+}
+
 TEST(BandGrowth, BandThatCannotGrowGoesOnOnTheNextPageWithOnlyItsUnfinishedLabels) {
     TransferForm form;
     // A summary label of 40 lines in a 2-line box: the page has room for a few lines only.

@@ -144,6 +144,38 @@ TEST(LabelLines, OverlongWordIsCutAtTheLongestPrefixThatFits) {
     }
 }
 
+// The words of a line are measured together: kerning across a blank ("s T", "e A") counts.
+// Each line is the longest run of whole words whose text, measured as one, fits.
+TEST(LabelLines, EveryLineIsAsLongAsItsMeasuredTextAllows) {
+    const QString caption = QStringLiteral(
+        "Tabela AVE Yoga Tomate WAVY Ta Ya Av To LTA \"AT\" P. A. Y. T-A V-A -Y fazenda Água Vila Yolanda "
+        "Travessa Avenida Tv. Av. Lt. Qd. Trecho-Y ATA AVA AYA");
+    QStringList words;
+    for (qsizetype start = 0, i = 0; i <= caption.size(); ++i)
+        if (i == caption.size() || caption.at(i) == QLatin1Char(' ') || caption.at(i) == QLatin1Char('-')) {
+            const qsizetype end = std::min(i + 1, caption.size());
+            if (end > start) words << caption.mid(start, end - start);
+            start = end;
+        }
+    for (int box = 60; box <= 420; box += 9) {
+        SCOPED_TRACE(box);
+        QStringList expected;
+        QString current;
+        for (const QString& word : std::as_const(words)) {
+            if (screenPixels(current + word) + 1 <= box) {
+                current += word;
+                continue;
+            }
+            if (!current.isEmpty()) expected << current;
+            current = word;  // every word of this text fits a box of 60 pixels by itself
+        }
+        expected << current;
+        OneLabel report(boxOfPixels(box));
+        report.label->setCaption(caption);
+        EXPECT_EQ(report.label->lines(), expected);
+    }
+}
+
 TEST(LabelLines, SettingTheFontFormsTheLinesAgain) {
     OneLabel report(boxOfPixels(boxFor("AAA BBB")));
     report.label->setCaption(QStringLiteral("AAA BBB"));

@@ -79,8 +79,8 @@ bool FakeReport::generate(report::PageStore& store, const report::OutputDevice& 
 
 QList<report::PreviewWindow*> openPreviews() {
     QList<report::PreviewWindow*> result;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* preview = qobject_cast<report::PreviewWindow*>(w); preview && !preview->isClosed()) result << preview;
+    for (report::PreviewWindow* w : report::PreviewWindow::windows())
+        if (!w->isClosed()) result << w;
     return result;
 }
 

@@ -390,7 +390,6 @@ QStringList wholeLayoutLines(const QString& text, const QRect& area, const Outpu
 TEST(RichTextLongTexts, CutOfALongParagraphNeverChangesThePrintedLines) {
     // Texts long enough that only a leading share of a paragraph is laid out, with lines of
     // many characters so that the share's end falls inside the lines that print.
-    const QString accented = (QStringLiteral("a") + QString(20, QChar(0x0301)) + u' ').repeated(6000);
     const QString astral = QString::fromUtf8("\xF0\x9D\x90\x80").repeated(40000);  // U+1D400, two code units
     const struct {
         const char* what;
@@ -398,7 +397,6 @@ TEST(RichTextLongTexts, CutOfALongParagraphNeverChangesThePrintedLines) {
     } cases[] = {
         {"prose", prose(200000)},
         {"narrow words", QStringLiteral("i. ").repeated(60000)},
-        {"letters with many accents", accented},
         {"blanks before a word", QString(150000, u' ') + QStringLiteral("visível")},
         {"one word without blanks", QString(200000, u'l')},
         {"characters outside the basic plane", astral},
@@ -410,6 +408,22 @@ TEST(RichTextLongTexts, CutOfALongParagraphNeverChangesThePrintedLines) {
             const Printed printed = print(c.text, kQrlDcr, device);
             EXPECT_EQ(printed.lines, linesThatFit(printed.area.height(), device));
             EXPECT_EQ(printed.texts(), wholeLayoutLines(c.text, printed.area, device));
+        }
+    }
+}
+
+TEST(RichTextLongTexts, CutInsideTheLastPrintedLineChangesNothing) {
+    // Letters carrying many accents make lines of thousands of characters. With these counts of
+    // accents the end of a leading share falls inside the last line that prints, at 96 dpi or
+    // at 600 dpi, while laying out the paragraph.
+    for (const OutputDevice& device : {screen96(), printer600()}) {
+        for (int accents : {3, 8, 17, 18, 37}) {
+            SCOPED_TRACE(std::to_string(accents) + " accents at " + std::to_string(device.mapping.dpiY));
+            const QString text =
+                (QStringLiteral("a") + QString(accents, QChar(0x0301)) + u' ').repeated(1500);
+            const Printed printed = print(text, kQrlDcr, device);
+            EXPECT_EQ(printed.lines, linesThatFit(printed.area.height(), device));
+            EXPECT_EQ(printed.texts(), wholeLayoutLines(text, printed.area, device));
         }
     }
 }

@@ -30,6 +30,8 @@ import sys
 import tempfile
 import time
 import unicodedata
+import unittest
+import warnings
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -253,6 +255,9 @@ class Session:
         self._start_atspi_bus()
         if self.printing:
             self._start_cups()
+        else:
+            # Never the machine's CUPS: a socket that nothing listens on.
+            self.env["CUPS_SERVER"] = str(self.work_dir / "no-cups.sock")
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
@@ -391,6 +396,7 @@ class Session:
                 os.environ[key] = self.env[key]
             import gi
 
+            warnings.filterwarnings("ignore", category=ImportWarning)
             gi.require_version("Atspi", "2.0")
             from gi.repository import Atspi
 
@@ -468,7 +474,7 @@ class Session:
     def button(self, root, hint=None, caption=None, timeout=10):
         """A push button under root, by its tool-tip (the accessible description) or its caption."""
         Atspi = self.atspi
-        roles = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON}
+        roles = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX}
         if caption is not None:
             names = {caption, caption.replace("&", "")}
             return self.find(root, f"button {caption!r}",
@@ -489,9 +495,8 @@ class Session:
 
     def text_of(self, node):
         """The whole text of a text control, or the name of the selected entry of a list."""
-        text = node.get_text_iface()
-        if text is not None:
-            return text.get_text(0, -1)
+        if "Text" in node.get_interfaces():
+            return self.atspi.Text.get_text(node, 0, -1)
         return node.get_name()
 
     def extents(self, node):
@@ -508,8 +513,8 @@ class Session:
         """Clicks the middle of a control with the mouse, as the user would; does not wait for what it starts."""
         x, y, w, h = wait_until(lambda: (lambda e: e if e[2] > 0 and e[3] > 0 else None)(self.extents(node)),
                                 5, "the control to have a place on the screen")
-        self.xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
-        self.xdotool("click", "1")
+        # One xdotool run keeps the move before the click; --sync would wait forever when the pointer is there already.
+        self.xdotool("mousemove", x + w // 2, y + h // 2, "click", "1")
 
     def focus(self, node):
         """Gives a control the keyboard focus (through AT-SPI) and waits until it has it."""
@@ -532,15 +537,23 @@ class Session:
     def activate_window(self, program, caption, timeout=10):
         """Raises and focuses the X window of program whose title is caption."""
 
-        def window_id():
-            out = run(["xdotool", "search", "--all", "--pid", program.pid, "--name", f"^{re.escape(caption)}$"],
-                      env=self.env, timeout=5, check=False)
-            ids = out.stdout.split()
-            return ids[0] if ids else None
-
-        wid = wait_until(window_id, timeout, f"an X window {caption!r}")
+        wid = wait_until(lambda: (self.x_windows(program, caption) or [None])[0], timeout,
+                         f"an X window {caption!r}")
         self.xdotool("windowactivate", "--sync", wid)
         return wid
+
+    def x_windows(self, program, caption):
+        """The ids of the mapped X windows of program whose title begins with caption, oldest first."""
+        out = run(["xdotool", "search", "--all", "--onlyvisible", "--pid", program.pid, "--name",
+                   f"^{re.escape(caption)}"], env=self.env, timeout=5, check=False)
+        return sorted(out.stdout.split(), key=int)
+
+    def x_window_title(self, window_id):
+        """The title that the window manager shows (_NET_WM_NAME, UTF-8)."""
+        env = dict(self.env, LC_ALL="C.UTF-8")
+        out = run(["xprop", "-id", window_id, "-notype", "_NET_WM_NAME"], env=env, timeout=5)
+        match = re.search(r'= "(.*)"$', out.stdout.strip())
+        return match.group(1) if match else ""
 
     def x_window_mapped(self, window_id):
         out = run(["xwininfo", "-id", window_id], env=self.env, timeout=5, check=False)
@@ -595,12 +608,56 @@ def pdf_page_size_pt(path):
     return float(match.group(1)), float(match.group(2))
 
 
+def ocr_image(image, out_dir, language="por"):
+    """Reads a picture with tesseract; returns the text (also saved beside the picture's copy in out_dir)."""
+    require_tools("tesseract")
+    out = run(["tesseract", str(image), "stdout", "-l", language], timeout=120)
+    (Path(out_dir) / (Path(image).stem + ".txt")).write_text(out.stdout)
+    return out.stdout
+
+
 def ocr_pdf(path, out_dir, resolution=150, language="por"):
     """Renders the first page of a PDF and reads it with tesseract; returns the text (also saved beside it)."""
     require_tools("pdftoppm", "tesseract")
     stem = Path(out_dir) / (Path(path).stem + "-page1")
     run(["pdftoppm", "-r", str(resolution), "-f", "1", "-l", "1", "-singlefile", "-png", str(path), str(stem)],
         timeout=60)
-    out = run(["tesseract", f"{stem}.png", "stdout", "-l", language], timeout=120)
-    Path(f"{stem}.txt").write_text(out.stdout)
-    return out.stdout
+    return ocr_image(f"{stem}.png", out_dir, language)
+
+
+class SessionTestCase(unittest.TestCase):
+    """A test case whose tests share one Session, started before the first and torn down after the last.
+
+    Subclasses set session_name (and, if need be, session_timeout and printing). Every program that a
+    test starts and leaves running is ended after that test.
+    """
+
+    session_name = None
+    session_timeout = 120
+    printing = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(cls.session_name, timeout=cls.session_timeout, printing=cls.printing)
+        cls.session.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def start_program(self):
+        program = self.session.start_program()
+        self.addCleanup(self._end_program, program)
+        return program
+
+    def _end_program(self, program):
+        if program.running():
+            program.stop()
+
+    def assertExitsCleanly(self, program, timeout=10):
+        """The program ends by itself within timeout seconds, with exit code 0 and no crash report."""
+        code = program.wait_exit(timeout)
+        stderr = program.stderr()
+        self.assertEqual(code, 0, f"{program.name} exit code; stderr:\n{stderr[-3000:]}")
+        for sign in ("ASSERT", "Segmentation", "AddressSanitizer", "runtime error:", "terminate called"):
+            self.assertNotIn(sign, stderr, f"{program.name} stderr:\n{stderr[-3000:]}")
