@@ -3,11 +3,13 @@
 #include "jpegpicture.h"
 #include "prTeskTr.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <memory>
 
 int main(int argc, char** argv) {
     framework::Application app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/MAINICON/tesktr.png")));
     // How JPEG pictures decode is fixed once, from the screen at start, before any report form.
     report::PictureDefaults::initFromScreen();
 

@@ -29,23 +29,27 @@ QString filled(const QString& words, int length) {
 
 ClerkInput ClerkInput::typical() {
     ClerkInput in;
-    in.dcr = QStringList{
-        QStringLiteral("Um terreno urbano com a área de 360,00 m² (trezentos e sessenta metros quadrados), "
-                       "situado na Rua das Palmeiras, n.º 125, Bairro Centro, nesta cidade, lote n.º 07 da "
-                       "quadra n.º 12 do loteamento Jardim Ravento, com as seguintes confrontações:"),
-        QStringLiteral("frente, 12,00 m para a Rua das Palmeiras;"),
-        QStringLiteral("fundos, 12,00 m confrontando com o lote n.º 14;"),
-        QStringLiteral("lado direito, 30,00 m confrontando com o lote n.º 08;"),
-        QStringLiteral("lado esquerdo, 30,00 m confrontando com o lote n.º 06."),
-        QStringLiteral("Sobre o terreno existe uma casa residencial de alvenaria, coberta de telhas, com "
-                       "área construída de 98,50 m², contendo sala, três quartos, cozinha, banheiro e "
-                       "área de serviço. Inscrição imobiliária n.º 01.02.012.0007.001, matrícula n.º "
-                       "4.321 do Cartório de Registro Geral de Imóveis da Comarca."),
-    }
-                 .join(kCrLf);
-    in.emQue = QStringLiteral("José da Silva Pereira, brasileiro, casado, comerciante, residente nesta cidade");
-    in.adquire = QStringLiteral("Maria Aparecida Souza Lima, brasileira, solteira, professora, residente "
-                                "na Rua do Comércio, n.º 40, nesta cidade");
+    in.dcr =
+        QStringList{
+            QStringLiteral(
+                "Um terreno urbano com a área de 360,00 m² (trezentos e sessenta metros quadrados), "
+                "situado na Rua das Palmeiras, n.º 125, Bairro Centro, nesta cidade, lote n.º 07 da "
+                "quadra n.º 12 do loteamento Jardim Ravento, com as seguintes confrontações:"),
+            QStringLiteral("frente, 12,00 m para a Rua das Palmeiras;"),
+            QStringLiteral("fundos, 12,00 m confrontando com o lote n.º 14;"),
+            QStringLiteral("lado direito, 30,00 m confrontando com o lote n.º 08;"),
+            QStringLiteral("lado esquerdo, 30,00 m confrontando com o lote n.º 06."),
+            QStringLiteral("Sobre o terreno existe uma casa residencial de alvenaria, coberta de telhas, com "
+                           "área construída de 98,50 m², contendo sala, três quartos, cozinha, banheiro e "
+                           "área de serviço. Inscrição imobiliária n.º 01.02.012.0007.001, matrícula n.º "
+                           "4.321 do Cartório de Registro Geral de Imóveis da Comarca."),
+        }
+            .join(kCrLf);
+    in.emQue =
+        QStringLiteral("José da Silva Pereira, brasileiro, casado, comerciante, residente nesta cidade");
+    in.adquire = QStringLiteral(
+        "Maria Aparecida Souza Lima, brasileira, solteira, professora, residente "
+        "na Rua do Comércio, n.º 40, nesta cidade");
     in.escritura = QStringLiteral("compra e venda lavrada neste Cartório, livro n.º 85, folhas 112");
     in.importancia = QStringLiteral("R$ 185.000,00 (cento e oitenta e cinco mil reais)");
     in.transm = QStringLiteral("José da Silva Pereira");

@@ -20,6 +20,13 @@ namespace bench {
 
 namespace {
 
+FloorPage::Step fillStep(const QRectF& box) {
+    FloorPage::Step step;
+    step.kind = FloorPage::Step::Kind::Fill;
+    step.box = box;
+    return step;
+}
+
 constexpr double kDpi = report::kDesignDpi;
 
 QRectF dots(const QRectF& tenths) {
@@ -73,7 +80,7 @@ FloorPage FloorPage::fromForm() {
     page.sizeDots = device.pageSizeDots;
     for (const auto& placed : form->QuickRep1->lastPlacements()) {
         const QPointF origin(form->QuickRep1->page().leftMargin, placed.top);
-        page.steps.push_back({Step::Kind::Fill, dots(QRectF(origin, QSizeF(placed.band->width(), placed.height)))});
+        page.steps.push_back(fillStep(dots(QRectF(origin, QSizeF(placed.band->width(), placed.height)))));
         for (report::TQRPrintable* control : placed.band->controls()) {
             Step step;
             step.box = dots(control->size().rect().translated(origin));
@@ -87,7 +94,7 @@ FloorPage FloorPage::fromForm() {
                 step.font = label->font().toFont();
                 step.option = QTextOption(label->alignment());
                 step.option.setWrapMode(QTextOption::WordWrap);
-                if (!label->transparent()) page.steps.push_back({Step::Kind::Fill, step.box});
+                if (!label->transparent()) page.steps.push_back(fillStep(step.box));
             } else if (auto* rich = qobject_cast<report::TQRRichText*>(control)) {
                 step.kind = Step::Kind::RichText;
                 step.font = rich->font().toFont();
@@ -152,8 +159,9 @@ void drawFloorPage(const FloorPage& page, const ClerkInput& in, QPaintDevice& de
                 for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
                     if (used >= step.box.height()) break;
                     const QPointF at(step.box.left(), step.box.top() + used);
-                    used += paragraph.isEmpty() ? step.lineHeight
-                                                : drawWrapped(painter, paragraph, step, at, step.box.height() - used);
+                    used += paragraph.isEmpty()
+                                ? step.lineHeight
+                                : drawWrapped(painter, paragraph, step, at, step.box.height() - used);
                 }
                 break;
             }
@@ -165,7 +173,8 @@ PlainOps::PlainOps(const report::StoredPage& page, double scale) {
     const auto at = [scale](QPoint p) { return QPoint(qRound(p.x() * scale), qRound(p.y() * scale)); };
     for (const report::DrawOp& source : page.ops()) {
         Op op{source.kind, {}, {}, {}, source.text, {}, {}, source.color, source.image};
-        op.rect = QRect(at(source.rect.topLeft()), at(source.rect.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
+        op.rect =
+            QRect(at(source.rect.topLeft()), at(source.rect.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
         op.from = at(source.from);
         op.to = at(source.to);
         if (source.kind == report::DrawOp::Kind::Text) op.font = source.font.toFont();

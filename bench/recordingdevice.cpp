@@ -2,6 +2,8 @@
 
 #include <QTextItem>
 #include <algorithm>
+#include <array>
+#include <climits>
 
 namespace bench {
 
@@ -65,13 +67,17 @@ RecordingDevice::RecordingDevice(QSize sizeDots, int dpi)
 
 RecordingDevice::~RecordingDevice() = default;
 
-QPaintEngine* RecordingDevice::paintEngine() const { return engine_.get(); }
+QPaintEngine* RecordingDevice::paintEngine() const {
+    return engine_.get();
+}
 
-const std::vector<RecordedOp>& RecordingDevice::ops() const { return engine_->ops; }
+const std::vector<RecordedOp>& RecordingDevice::ops() const {
+    return engine_->ops;
+}
 
 int RecordingDevice::count(RecordedOp::Kind kind) const {
-    return static_cast<int>(
-        std::count_if(engine_->ops.begin(), engine_->ops.end(), [kind](const RecordedOp& op) { return op.kind == kind; }));
+    return static_cast<int>(std::count_if(engine_->ops.begin(), engine_->ops.end(),
+                                          [kind](const RecordedOp& op) { return op.kind == kind; }));
 }
 
 int RecordingDevice::metric(PaintDeviceMetric metric) const {

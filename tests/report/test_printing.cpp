@@ -61,6 +61,15 @@ TEST(Printing, TextLandsWithinADotOfItsPlaceOnThePaper) {
         auto printer = pdfPrinter(path);
         if (c.marginsMm) printer->setPageMargins(*c.marginsMm, QPageLayout::Millimeter);
         const double ascent = QFontMetricsF(fake.font.toFont(), printer.get()).ascent();
+        // The printable area's offset is taken in whole tenths: what that rounding moves comes on
+        // top of the dot (nothing for offsets of whole tenths).
+        const QPointF offsetDots = printer->pageRect(QPrinter::DevicePixel).topLeft();
+        const auto roundingPoints = [](double dots) {
+            const double tenths = dots * 254.0 / kDpi;
+            return std::abs(std::nearbyint(tenths) - tenths) * 72.0 / 254.0;
+        };
+        const double toleranceX = kDotInPoints + roundingPoints(offsetDots.x());
+        const double toleranceY = kDotInPoints + roundingPoints(offsetDots.y());
         ASSERT_TRUE(report::printReport(fake, *printer));
 
         const std::vector<PdfPage> pages = testing_support::readPdf(path);
@@ -70,11 +79,11 @@ TEST(Printing, TextLandsWithinADotOfItsPlaceOnThePaper) {
             const QPointF place = fake.textPlace(band).second;
             const testing_support::PdfWord* word = pages[0].find(QStringLiteral("Band"), band);
             ASSERT_NE(word, nullptr);
-            EXPECT_NEAR(word->xMin, tenthsToPoints(place.x()), kDotInPoints);
+            EXPECT_NEAR(word->xMin, tenthsToPoints(place.x()), toleranceX);
             // The line box's top is at the place; the baseline is the font's ascent, in whole
             // dots, below it. pdftotext puts a word's top one ascent above its baseline.
             EXPECT_NEAR(word->yMin + ascent * kDotInPoints, tenthsToPoints(place.y()) + std::round(ascent) * kDotInPoints,
-                        kDotInPoints);
+                        toleranceY);
         }
     }
 }

@@ -67,8 +67,11 @@ TEST_F(CupsPrinting, LandscapeGivesThePagesOfItsGeneration) {
     ASSERT_TRUE(report::printReport(fake, *printer));
     const QStringList pdfs = printedPdfs(1);
     ASSERT_EQ(pdfs.size(), 1);
-    EXPECT_EQ(testing_support::pdfPageSizes(pdfs[0]),
-              (QStringList{QStringLiteral("842x595"), QStringLiteral("842x595")}));
+    // Two A4 sheets; CUPS turns a landscape page onto the sheet as it is fed, so either way.
+    const QStringList sizes = testing_support::pdfPageSizes(pdfs[0]);
+    ASSERT_EQ(sizes.size(), generated.pageCount());
+    for (const QString& size : sizes)
+        EXPECT_TRUE(size == QStringLiteral("595x842") || size == QStringLiteral("842x595")) << size.toStdString();
 }
 
 TEST_F(CupsPrinting, ANamedPrinterThatIsGoneFallsBackToTheDefault) {

@@ -38,7 +38,7 @@ HERE = Path(__file__).resolve().parent
 SOURCE_ROOT = HERE.parents[2]
 CUPS_SCRIPT = SOURCE_ROOT / "tests" / "support" / "cups" / "private-cups.sh"
 
-# The one-line command of each AT-SPI call may take this long before it counts as failed.
+# An AT-SPI call that the program does not answer within this time fails.
 ATSPI_CALL_TIMEOUT_MS = 5000
 
 
@@ -85,7 +85,8 @@ def require_tools(*names):
     """Fails (never skips) when a tool the test needs is not installed."""
     missing = [name for name in names if shutil.which(name) is None]
     if missing:
-        raise HarnessError("missing tools (install the packages of scripts/packages.txt): " + ", ".join(missing))
+        raise HarnessError("missing tools (install the packages of scripts/packages.txt): "
+                           + ", ".join(missing))
 
 
 def normalize_words(text):
@@ -120,7 +121,7 @@ class Process:
         return self.popen.poll() is None
 
     def wait_exit(self, timeout):
-        """Waits for the process to end; returns its exit code, or fails when it is still running after timeout s."""
+        """Waits for the process to end and returns its exit code; fails if it still runs timeout s later."""
         try:
             self.returncode = self.popen.wait(timeout=timeout)
         except subprocess.TimeoutExpired as error:
@@ -159,7 +160,7 @@ def default_output_dir():
     if base:
         return Path(base)
     build = os.environ.get("TESK_BUILD_DIR")
-    return Path(build) / "test-output" if build else Path.cwd() / "test-output"
+    return Path(build) / "test-output" if build else Path(tempfile.gettempdir()) / "tesk-test-output"
 
 
 def default_program():
@@ -197,18 +198,17 @@ class Session:
         try:
             self._start()
         except BaseException:
-            self._teardown()
             self._remove_watchdog()
+            self._teardown()
             raise
         return self
 
     def __exit__(self, exc_type, exc, tb):
-        try:
-            if exc_type is not None:
-                self._dump_logs()
-        finally:
-            self._teardown()
-            self._remove_watchdog()
+        # The watchdog goes first: nothing may cut the tear-down short, whose every step has its own bound.
+        self._remove_watchdog()
+        if exc_type is not None:
+            self._dump_logs()
+        self._teardown()
         return False
 
     def _install_watchdog(self):
@@ -227,6 +227,8 @@ class Session:
         for sig, handler in self._old_handlers.items():
             signal.signal(sig, handler)
         self._old_handlers.clear()
+        # A SIGTERM from here on ends the test only after the tear-down.
+        self._old_handlers[signal.SIGTERM] = signal.signal(signal.SIGTERM, signal.SIG_IGN)
 
     def _start(self):
         require_tools("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "dbus-daemon", "dbus-send",
@@ -259,27 +261,34 @@ class Session:
             # Never the machine's CUPS: a socket that nothing listens on.
             self.env["CUPS_SERVER"] = str(self.work_dir / "no-cups.sock")
 
-    def _start_xvfb(self):
+    def _spawn_reporting(self, name, args_for_fd, timeout):
+        """Starts a daemon that writes one line (its display, its address) to the fd given to args_for_fd."""
         read_fd, write_fd = os.pipe()
         try:
-            xvfb = self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen,
-                                        "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,))
+            process = self._spawn(name, args_for_fd(write_fd), pass_fds=(write_fd,))
         finally:
             os.close(write_fd)
         try:
-            number = b""
-            deadline = time.monotonic() + 15
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                ready, _, _ = select.select([read_fd], [], [], max(left, 0))
+            line = b""
+            deadline = time.monotonic() + timeout
+            while not line.endswith(b"\n"):
+                ready, _, _ = select.select([read_fd], [], [], max(deadline - time.monotonic(), 0))
                 if not ready:
-                    raise HarnessError("Xvfb did not report its display number within 15 s: " + xvfb.stderr())
-                chunk = os.read(read_fd, 16)
+                    raise HarnessError(f"{name} reported nothing within {timeout} s: {process.stderr()}")
+                chunk = os.read(read_fd, 512)
                 if not chunk:
-                    raise HarnessError("Xvfb ended before reporting its display: " + xvfb.stderr())
-                number += chunk
+                    raise HarnessError(f"{name} ended before reporting: {process.stderr()}")
+                line += chunk
         finally:
             os.close(read_fd)
+        return line.decode().strip()
+
+    def _start_xvfb(self):
+        def args(fd):
+            return ["Xvfb", "-displayfd", str(fd), "-screen", "0", self.screen, "-nolisten", "tcp",
+                    "-noreset"]
+
+        number = self._spawn_reporting("xvfb", args, timeout=15)
         self.env["DISPLAY"] = f":{int(number)}"
         wait_until(lambda: run(["xwininfo", "-root"], env=self.env, timeout=5, check=False).returncode == 0,
                    10, "the X display to accept clients")
@@ -294,33 +303,18 @@ class Session:
         wait_until(wm_ready, 15, "openbox to manage the display")
 
     def _start_dbus(self):
-        read_fd, write_fd = os.pipe()
-        try:
-            bus = self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                       f"--print-address={write_fd}"], pass_fds=(write_fd,))
-        finally:
-            os.close(write_fd)
-        try:
-            address = b""
-            deadline = time.monotonic() + 10
-            while not address.endswith(b"\n"):
-                ready, _, _ = select.select([read_fd], [], [], max(deadline - time.monotonic(), 0))
-                if not ready:
-                    raise HarnessError("dbus-daemon did not report its address: " + bus.stderr())
-                chunk = os.read(read_fd, 512)
-                if not chunk:
-                    raise HarnessError("dbus-daemon ended: " + bus.stderr())
-                address += chunk
-        finally:
-            os.close(read_fd)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address.decode().strip()
+        def args(fd):
+            return ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"]
+
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._spawn_reporting("dbus", args, timeout=10)
 
     def _start_atspi_bus(self):
         self._spawn("at-spi-bus", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
 
         def bus_address():
-            out = run(["dbus-send", "--session", "--print-reply", "--reply-timeout=2000", "--dest=org.a11y.Bus",
-                       "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env, timeout=5, check=False)
+            out = run(["dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
+                       "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                      env=self.env, timeout=5, check=False)
             return out.returncode == 0 and "unix:" in out.stdout
 
         wait_until(bus_address, 15, "the AT-SPI bus")
@@ -349,9 +343,13 @@ class Session:
             program.stop()
         if self.cups_dir is not None:
             try:
-                run(["bash", str(CUPS_SCRIPT), "stop", str(self.cups_dir)], env=self.env, timeout=30, check=False)
+                run(["bash", str(CUPS_SCRIPT), "stop", str(self.cups_dir)], env=self.env, timeout=30,
+                    check=False)
             except HarnessError as error:
                 print(f"harness: {error}", file=sys.stderr)
+            for log in (self.cups_dir / "log").glob("*"):
+                if log.is_file() and log.stat().st_size:
+                    shutil.copy(log, self.output_dir / f"cups-{log.name}")
             self.cups_dir = None
         for process in reversed(self.processes):
             process.stop()
@@ -363,6 +361,9 @@ class Session:
                     shutil.copy(log, self.output_dir / log.name)
             shutil.rmtree(self.work_dir, ignore_errors=True)
             self.work_dir = None
+        for sig, handler in self._old_handlers.items():
+            signal.signal(sig, handler)
+        self._old_handlers.clear()
 
     def _dump_logs(self):
         for program in self.programs:
@@ -461,7 +462,7 @@ class Session:
         return found
 
     def find(self, root, what, predicate, timeout=10):
-        """The one accessible under root for which predicate holds; fails when there is none or more than one."""
+        """The one accessible under root for which predicate holds; fails when there is none or several."""
 
         def one():
             hits = self.descendants(root, predicate)
@@ -487,7 +488,8 @@ class Session:
         roles = {Atspi.Role.MENU_ITEM, Atspi.Role.MENU}
         names = {caption, caption.replace("&", "")}
         return self.find(root, f"menu item {caption!r}",
-                         lambda n: n.get_role() in roles and n.get_name() in names and self.showing(n), timeout)
+                         lambda n: n.get_role() in roles and n.get_name() in names and self.showing(n),
+                         timeout)
 
     def showing(self, node):
         states = node.get_state_set()
@@ -510,18 +512,22 @@ class Session:
         return run(["xdotool", *map(str, args)], env=self.env, timeout=timeout)
 
     def click(self, node):
-        """Clicks the middle of a control with the mouse, as the user would; does not wait for what it starts."""
-        x, y, w, h = wait_until(lambda: (lambda e: e if e[2] > 0 and e[3] > 0 else None)(self.extents(node)),
-                                5, "the control to have a place on the screen")
-        # One xdotool run keeps the move before the click; --sync would wait forever when the pointer is there already.
+        """Clicks the middle of a control with the mouse, as the user would; does not wait for the outcome."""
+
+        def placed():
+            box = self.extents(node)
+            return box if box[2] > 0 and box[3] > 0 else None
+
+        x, y, w, h = wait_until(placed, 5, "the control to have a place on the screen")
+        # One xdotool run keeps the move before the click (mousemove --sync would wait for ever
+        # when the pointer stands there already).
         self.xdotool("mousemove", x + w // 2, y + h // 2, "click", "1")
 
-    def focus(self, node):
-        """Gives a control the keyboard focus (through AT-SPI) and waits until it has it."""
-        Atspi = self.atspi
-        node.grab_focus()
-        wait_until(lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED), 5,
-                   f"{node.get_role_name()} to take the focus")
+    def click_into(self, node):
+        """Clicks into a field and waits until it has the keyboard focus."""
+        self.click(node)
+        wait_until(lambda: node.get_state_set().contains(self.atspi.StateType.FOCUSED), 5,
+                   f"the {node.get_role_name()} clicked into to take the focus")
 
     def type_text(self, text, delay_ms=8):
         """Types text into the window that has the keyboard focus."""
@@ -529,14 +535,14 @@ class Session:
             if i:
                 self.key("Return")
             if line:
-                self.xdotool("type", "--delay", delay_ms, "--", line, timeout=15 + len(line) * delay_ms / 1000)
+                self.xdotool("type", "--delay", delay_ms, "--", line,
+                             timeout=15 + len(line) * delay_ms / 1000)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", "30", *keys)
 
     def activate_window(self, program, caption, timeout=10):
-        """Raises and focuses the X window of program whose title is caption."""
-
+        """Raises and focuses the oldest X window of program whose title begins with caption; returns it."""
         wid = wait_until(lambda: (self.x_windows(program, caption) or [None])[0], timeout,
                          f"an X window {caption!r}")
         self.xdotool("windowactivate", "--sync", wid)
@@ -588,7 +594,8 @@ class Session:
                 return None
             return pdfs
 
-        pdfs = wait_until(done, timeout, f"{count} printed PDF(s) from the queue {self.printer}", interval=0.5)
+        pdfs = wait_until(done, timeout, f"{count} printed PDF(s) from the queue {self.printer}",
+                          interval=0.5)
         for pdf in pdfs:
             shutil.copy(pdf, self.output_dir / pdf.name)
         return pdfs
@@ -597,7 +604,8 @@ class Session:
 def pdf_info(path):
     """pdfinfo's fields of a PDF as a dict of texts."""
     out = run(["pdfinfo", str(path)], timeout=30)
-    return {k.strip(): v.strip() for k, v in (line.split(":", 1) for line in out.stdout.splitlines() if ":" in line)}
+    pairs = (line.split(":", 1) for line in out.stdout.splitlines() if ":" in line)
+    return {key.strip(): value.strip() for key, value in pairs}
 
 
 def pdf_page_size_pt(path):
@@ -617,11 +625,10 @@ def ocr_image(image, out_dir, language="por"):
 
 
 def ocr_pdf(path, out_dir, resolution=150, language="por"):
-    """Renders the first page of a PDF and reads it with tesseract; returns the text (also saved beside it)."""
+    """Renders the first page of a PDF into out_dir and reads it with tesseract; returns the text."""
     require_tools("pdftoppm", "tesseract")
     stem = Path(out_dir) / (Path(path).stem + "-page1")
-    run(["pdftoppm", "-r", str(resolution), "-f", "1", "-l", "1", "-singlefile", "-png", str(path), str(stem)],
-        timeout=60)
+    run(["pdftoppm", "-r", resolution, "-f", "1", "-l", "1", "-singlefile", "-png", path, stem], timeout=60)
     return ocr_image(f"{stem}.png", out_dir, language)
 
 

@@ -85,5 +85,14 @@ def main_window_fields(session, window):
 def preview_page_panel(session, preview):
     """The status bar's panel that reads "Page <n> of <m>"."""
     Atspi = session.atspi
-    return session.find(preview, "the page panel",
-                        lambda n: n.get_role() == Atspi.Role.LABEL and (n.get_name() or "").startswith("Page "))
+
+    def page_panel(node):
+        return node.get_role() == Atspi.Role.LABEL and (node.get_name() or "").startswith("Page ")
+
+    return session.find(preview, "the page panel", page_panel)
+
+
+def wait_page_shown(session, preview, timeout=20):
+    """Waits until the preview shows its one page: the page panel reads "Page 1 of 1"."""
+    panel = preview_page_panel(session, preview)
+    wait_until(lambda: panel.get_name() == "Page 1 of 1", timeout, "the page panel to read Page 1 of 1")

@@ -1,10 +1,10 @@
-"""Printing end to end: what the clerk types reaches the printed page, through the preview, on a cups-pdf queue."""
+"""Printing end to end: what the clerk types reaches the printed page, through the preview, on cups-pdf."""
 
 import re
 import unittest
 
 import harness
-from program import MAIN_CAPTION, PREVIEW_CAPTION, main_window_fields, preview_page_panel
+from program import MAIN_CAPTION, PREVIEW_CAPTION, main_window_fields, wait_page_shown
 
 # ASCII only: xdotool cannot type letters that the X keymap lacks into a Qt window reliably.
 TYPED = {
@@ -44,10 +44,9 @@ class PrintEndToEnd(harness.SessionTestCase):
     session_name = "print"
     session_timeout = 150
 
-    def wait_preview_ready(self, program, previews_before=0):
+    def wait_preview_ready(self, program):
         preview = self.session.wait_window(program, PREVIEW_CAPTION)
-        panel = preview_page_panel(self.session, preview)
-        harness.wait_until(lambda: panel.get_name() == "Page 1 of 1", 20, "the page panel to read Page 1 of 1")
+        wait_page_shown(self.session, preview)
         return preview
 
     def close_preview(self, program, preview):
@@ -60,9 +59,7 @@ class PrintEndToEnd(harness.SessionTestCase):
         main = s.wait_window(program, MAIN_CAPTION)
         fields = main_window_fields(s, main)
         for name, text in TYPED.items():
-            s.click(fields[name])
-            harness.wait_until(lambda: fields[name].get_state_set().contains(s.atspi.StateType.FOCUSED), 5,
-                               f"{name} to take the focus")
+            s.click_into(fields[name])
             s.type_text(text)
         for name, text in TYPED.items():
             self.assertEqual(s.text_of(fields[name]), text, f"what {name} holds after typing")

@@ -1,4 +1,4 @@
-"""Start-up and closing of the real program: the main window with today's date, and every way of closing it."""
+"""Start-up and closing of the real program: the main window with today's date; every way of closing it."""
 
 import datetime
 import unittest

@@ -1,9 +1,9 @@
-"""Several previews open at once: each print command waits on its own, and closing the main window ends them all."""
+"""Two previews open at once: each print command waits on its own; closing the main window ends them all."""
 
 import unittest
 
 import harness
-from program import MAIN_CAPTION, PREVIEW_CAPTION, preview_page_panel
+from program import MAIN_CAPTION, PREVIEW_CAPTION, wait_page_shown
 
 
 class TwoPreviews(harness.SessionTestCase):
@@ -19,8 +19,7 @@ class TwoPreviews(harness.SessionTestCase):
         harness.wait_until(lambda: len(s.x_windows(program, PREVIEW_CAPTION)) == count + 1, 20,
                            f"preview number {count + 1}")
         for preview in s.windows_named(program, PREVIEW_CAPTION):
-            panel = preview_page_panel(s, preview)
-            harness.wait_until(lambda: panel.get_name() == "Page 1 of 1", 20, "the page panel to read Page 1 of 1")
+            wait_page_shown(s, preview)
 
     def open_two_previews(self):
         s = self.session

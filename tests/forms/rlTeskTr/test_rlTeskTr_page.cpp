@@ -194,12 +194,14 @@ TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
     f.fill(words.left(2006), words.left(472), words.left(472), words.left(472), words.left(300));
     const StoredPage& page = f.generate();
     const QFontMetricsF metrics(report::FontSpec{}.toFont(), report::OutputDevice::screen({2100, 2970}).metrics);
-    const double lineTenths = report::dotsToTenths(std::ceil(metrics.ascent() + metrics.descent()), 96);
-    // 13 and 12 lines at the screen's rounded-up line height, 14 and 13 at 3.94 mm.
+    const double lineTenths = report::dotsToTenths(metrics.ascent() + metrics.descent(), 96);
+    // As many whole lines as the device's line height gives: 14 and 13 at 3.94 mm a line.
     EXPECT_EQ(f.form->qrlDcr->linesDrawn(), int(584.7291666667 / lineTenths));
     EXPECT_EQ(f.form->qrlComplem->linesDrawn(), int(537.1041666667 / lineTenths));
     EXPECT_GE(f.form->qrlDcr->linesDrawn(), 13);
+    EXPECT_LE(f.form->qrlDcr->linesDrawn(), 15);
     EXPECT_GE(f.form->qrlComplem->linesDrawn(), 12);
+    EXPECT_LE(f.form->qrlComplem->linesDrawn(), 14);
     // Nothing of the two areas reaches below the detail band.
     for (const DrawOp& op : textsBetween(page, dots(804), dots(1979)))
         EXPECT_LE(op.from.y(), dots(804 + 619.13 + 537.1));

@@ -1,0 +1,74 @@
+// Saving and loading the report file of the transfer form's page, against writing and reading
+// the same bytes with a plain QFile.
+#include "clerkinput.h"
+#include "reportfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ReportFiles {
+    QTemporaryDir dir;
+    report::PageStore store;
+    QByteArray bytes;
+    QString saved;  // written by the program's own save
+    QString plain;  // written with QFile
+
+    ReportFiles()
+        : saved(dir.filePath(QStringLiteral("tesk.QRP"))), plain(dir.filePath(QStringLiteral("plain.QRP"))) {
+        bench::printPath(bench::ClerkInput::typical(), store);
+        bytes = report::encodeReportFile(store);
+        report::saveReportFile(store, saved);
+        QFile file(plain);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
+    }
+};
+
+ReportFiles& files() {
+    static ReportFiles f;
+    return f;
+}
+
+void SaveReportFile(benchmark::State& state) {
+    ReportFiles& f = files();
+    for (auto _ : state) report::saveReportFile(f.store, f.saved);
+    state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+void SaveReportFile_Floor(benchmark::State& state) {
+    ReportFiles& f = files();
+    for (auto _ : state) {
+        QFile file(f.plain);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(f.bytes) != f.bytes.size())
+            state.SkipWithError("cannot write");
+    }
+    state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+void LoadReportFile(benchmark::State& state) {
+    ReportFiles& f = files();
+    for (auto _ : state) {
+        const report::PageStore loaded = report::loadReportFile(f.saved);
+        benchmark::DoNotOptimize(loaded.pages().data());
+    }
+}
+
+void LoadReportFile_Floor(benchmark::State& state) {
+    ReportFiles& f = files();
+    for (auto _ : state) {
+        QFile file(f.plain);
+        if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
+        const QByteArray data = file.readAll();
+        benchmark::DoNotOptimize(data.constData());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(SaveReportFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveReportFile_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadReportFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadReportFile_Floor)->Unit(benchmark::kMicrosecond);
