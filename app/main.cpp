@@ -2,9 +2,9 @@
 #include "application.h"
 #include "jpegpicture.h"
 #include "prTeskTr.h"
+#include "previewwindow.h"
 
 #include <QIcon>
-#include <QWidget>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
     const int exitCode = app.run();
 
     // Preview windows still open go first, then the main window; no report form exists by now.
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != FormTeskTransmissao.get() && !window->parentWidget()) delete window;
+    for (report::PreviewWindow* preview : report::PreviewWindow::windows()) delete preview;
     FormTeskTransmissao.reset();
     return exitCode;
 }

@@ -13,10 +13,12 @@ namespace {
 // The header of a file whose body is the given bytes, with the right checksum, so that the
 // checksum is no barrier between the fuzzer and the body's reader.
 QByteArray withHeader(QByteArrayView body) {
-    static const QByteArray prefix = report::encodeReportFile(report::PageStore()).left(12);  // magic, version
+    static const QByteArray prefix =
+        report::encodeReportFile(report::PageStore()).left(12);  // magic, version
     QByteArray file = prefix;
     const quint32 crc = report::detail::reportFileChecksum(body);
-    char le[4] = {char(crc & 0xff), char((crc >> 8) & 0xff), char((crc >> 16) & 0xff), char((crc >> 24) & 0xff)};
+    char le[4] = {char(crc & 0xff), char((crc >> 8) & 0xff), char((crc >> 16) & 0xff),
+                  char((crc >> 24) & 0xff)};
     file.append(le, 4);
     file.append(body.data(), body.size());
     return file;

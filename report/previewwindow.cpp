@@ -23,7 +23,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-static void initPreviewResources() { Q_INIT_RESOURCE(preview); }
+static void initPreviewResources() {
+    Q_INIT_RESOURCE(preview);
+}
 
 namespace report {
 
@@ -57,7 +59,8 @@ QSize screenPixels(QSizeF tenths) {
 
 int zoomToFitPercent(QSize area, QSize page100) {
     if (page100.isEmpty()) return 100;
-    return roundHalfEven(std::min(95.0 * area.width() / page100.width(), 95.0 * area.height() / page100.height()));
+    return roundHalfEven(
+        std::min(95.0 * area.width() / page100.width(), 95.0 * area.height() / page100.height()));
 }
 
 int zoomToWidthPercent(QSize area, QSize page100) {
@@ -66,7 +69,8 @@ int zoomToWidthPercent(QSize area, QSize page100) {
 }
 
 QSize pagePictureSize(QSize page100, int zoom) {
-    return QSize(roundHalfEven(page100.width() * zoom / 100.0) + 4, roundHalfEven(page100.height() * zoom / 100.0) + 4);
+    return QSize(roundHalfEven(page100.width() * zoom / 100.0) + 4,
+                 roundHalfEven(page100.height() * zoom / 100.0) + 4);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,7 +260,8 @@ QAction* PreviewWindow::addCommand(const QString& name, const QString& toolTip, 
     action->setObjectName(name);
     action->setToolTip(toolTip);
     action->setStatusTip(toolTip);
-    connect(action, &QAction::triggered, this, [this, command] { framework::guarded([this, command] { (this->*command)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, command] { framework::guarded([this, command] { (this->*command)(); }); });
     return action;
 }
 
@@ -275,6 +280,7 @@ void PreviewWindow::detachReport() {
 void PreviewWindow::showGeneratedPages(std::unique_ptr<PageStore> store) {
     ready_ = true;
     if (!loaded_ && store) {
+        view_->setPage(nullptr, {}, zoom_);  // nothing keeps drawing from the pages replaced
         pages_ = std::move(store);
         currentPage_ = 1;
         mode_ = ZoomMode::Width;
@@ -343,7 +349,8 @@ void PreviewWindow::updateCommands() {
 
 void PreviewWindow::print() {
     if (!printAction_->isEnabled()) return;
-    QMetaObject::invokeMethod(this, [this] { framework::guarded([this] { printNow(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { framework::guarded([this] { printNow(); }); }, Qt::QueuedConnection);
 }
 
 void PreviewWindow::printNow() {
@@ -411,6 +418,7 @@ void PreviewWindow::loadReportFrom(const QString& path) {
         return;
     }
     auto loaded = std::make_unique<PageStore>(loadReportFile(path));
+    view_->setPage(nullptr, {}, zoom_);
     pages_ = std::move(loaded);
     loaded_ = true;
     currentPage_ = 1;

@@ -6,8 +6,8 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
@@ -23,13 +23,20 @@ namespace {
 
 QPrinter::PaperSource paperSource(OutputBin bin) {
     switch (bin) {
-        case OutputBin::Auto: return QPrinter::Auto;
-        case OutputBin::Upper: return QPrinter::Upper;
-        case OutputBin::Lower: return QPrinter::Lower;
-        case OutputBin::Middle: return QPrinter::Middle;
-        case OutputBin::Manual: return QPrinter::Manual;
-        case OutputBin::Envelope: return QPrinter::Envelope;
-        case OutputBin::Tractor: return QPrinter::Tractor;
+        case OutputBin::Auto:
+            return QPrinter::Auto;
+        case OutputBin::Upper:
+            return QPrinter::Upper;
+        case OutputBin::Lower:
+            return QPrinter::Lower;
+        case OutputBin::Middle:
+            return QPrinter::Middle;
+        case OutputBin::Manual:
+            return QPrinter::Manual;
+        case OutputBin::Envelope:
+            return QPrinter::Envelope;
+        case OutputBin::Tractor:
+            return QPrinter::Tractor;
     }
     return QPrinter::Auto;
 }
@@ -42,8 +49,8 @@ bool stopRequested(const PrintProgress* progress) {
 using PageScale = std::function<QPointF(const StoredPage&)>;
 
 // Sends the pages of store that lie in the range, one printer page each.
-bool sendPages(const PageStore& store, QPrinter& printer, const PrinterSettings& settings, PrintProgress* progress,
-               const PageScale& scale) {
+bool sendPages(const PageStore& store, QPrinter& printer, const PrinterSettings& settings,
+               PrintProgress* progress, const PageScale& scale) {
     std::vector<int> chosen;
     for (int i = 0; i < store.pageCount(); ++i)
         if (settings.inRange(i + 1)) chosen.push_back(i);
@@ -52,9 +59,9 @@ bool sendPages(const PageStore& store, QPrinter& printer, const PrinterSettings&
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw framework::Error(QStringLiteral("Printing on %1 could not be started")
-                                   .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                                        : printer.printerName()));
+        throw framework::Error(
+            QStringLiteral("Printing on %1 could not be started")
+                .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()));
     EventPump pump;
     for (int k = 0; k < total; ++k) {
         if (k > 0 && !printer.newPage()) {
@@ -93,8 +100,8 @@ std::unique_ptr<QPrinter> makeReportPrinter(const PrinterSettings& settings) {
 OutputDevice printerDevice(QPrinter& printer) {
     OutputDevice device;
     const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
-    const QPointF offsetDots =
-        printer.pageRect(QPrinter::DevicePixel).topLeft() - printer.paperRect(QPrinter::DevicePixel).topLeft();
+    const QPointF offsetDots = printer.pageRect(QPrinter::DevicePixel).topLeft() -
+                               printer.paperRect(QPrinter::DevicePixel).topLeft();
     device.mapping = DeviceMapping{dpiX, dpiY,
                                    QPointF(roundHalfEven(dotsToTenths(offsetDots.x(), dpiX)),
                                            roundHalfEven(dotsToTenths(offsetDots.y(), dpiY)))};

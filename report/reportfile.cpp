@@ -67,10 +67,13 @@ bool storableFormat(QImage::Format format) {
 }
 
 bool indexedFormat(QImage::Format format) {
-    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+           format == QImage::Format_Indexed8;
 }
 
-qsizetype rowBytes(int width, int depth) { return (static_cast<qsizetype>(width) * depth + 7) / 8; }
+qsizetype rowBytes(int width, int depth) {
+    return (static_cast<qsizetype>(width) * depth + 7) / 8;
+}
 
 const std::array<quint32, 256>& crcTable() {
     static const std::array<quint32, 256> table = [] {
@@ -297,7 +300,8 @@ public:
     StoredPage page() {
         const int width = ranged(1, kMaxPageDots), height = ranged(1, kMaxPageDots);
         const double dpiX = rangedDouble(kMinDpi, kMaxDpi), dpiY = rangedDouble(kMinDpi, kMaxDpi);
-        if (dotsToTenths(width, dpiX) > kMaxPageTenths || dotsToTenths(height, dpiY) > kMaxPageTenths) damaged();
+        if (dotsToTenths(width, dpiX) > kMaxPageTenths || dotsToTenths(height, dpiY) > kMaxPageTenths)
+            damaged();
         StoredPage page(QSize(width, height), dpiX, dpiY);
         const quint32 count = u32();
         if (count > kMaxOpsPerPage || static_cast<qsizetype>(count) * kMinOpBytes > left()) damaged();
@@ -322,7 +326,9 @@ private:
     qsizetype pos_ = 0;
 };
 
-QString displayName(const QString& path) { return QDir::toNativeSeparators(path); }
+QString displayName(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 }  // namespace
 
@@ -371,10 +377,13 @@ QByteArray encodeReportFile(const PageStore& store) {
 PageStore decodeReportFile(QByteArrayView data) {
     static_assert(sizeof kMagic + 8 == detail::kReportFileHeaderSize);
     if (data.size() < qsizetype(sizeof kMagic) || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
-        throw ReportFileError(ReportFileError::Reason::NotReportFile, QStringLiteral("The file is not a report file"));
+        throw ReportFileError(ReportFileError::Reason::NotReportFile,
+                              QStringLiteral("The file is not a report file"));
     if (data.size() > kMaxReportFileSize)
-        throw ReportFileError(ReportFileError::Reason::TooLarge, QStringLiteral("The report file is too large"));
-    Reader header(data.first(qMin<qsizetype>(data.size(), detail::kReportFileHeaderSize)).sliced(sizeof kMagic));
+        throw ReportFileError(ReportFileError::Reason::TooLarge,
+                              QStringLiteral("The report file is too large"));
+    Reader header(
+        data.first(qMin<qsizetype>(data.size(), detail::kReportFileHeaderSize)).sliced(sizeof kMagic));
     const quint32 version = header.u32();
     if (version > kVersion)
         throw ReportFileError(ReportFileError::Reason::NewerVersion,
@@ -394,14 +403,16 @@ void saveReportFile(const PageStore& store, const QString& path) {
         !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw ReportFileError(ReportFileError::Reason::WriteFailed,
-                              QStringLiteral("The report cannot be saved to %1: %2").arg(displayName(path), reason));
+        throw ReportFileError(
+            ReportFileError::Reason::WriteFailed,
+            QStringLiteral("The report cannot be saved to %1: %2").arg(displayName(path), reason));
     }
 }
 
 PageStore loadReportFile(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists()) throw ReportFileError(ReportFileError::Reason::NotFound, QStringLiteral("File does not exist"));
+    if (!info.exists())
+        throw ReportFileError(ReportFileError::Reason::NotFound, QStringLiteral("File does not exist"));
     if (info.size() > kMaxReportFileSize)
         throw ReportFileError(ReportFileError::Reason::TooLarge,
                               QStringLiteral("The report file %1 is too large").arg(displayName(path)));
@@ -410,7 +421,8 @@ PageStore loadReportFile(const QString& path) {
     if (file.open(QIODevice::ReadOnly)) data = file.read(kMaxReportFileSize + 1);
     if (!file.isOpen() || file.error() != QFileDevice::NoError)
         throw ReportFileError(ReportFileError::Reason::ReadFailed,
-                              QStringLiteral("The report file %1 cannot be read: %2").arg(displayName(path), file.errorString()));
+                              QStringLiteral("The report file %1 cannot be read: %2")
+                                  .arg(displayName(path), file.errorString()));
     try {
         return decodeReportFile(data);
     } catch (const ReportFileError& e) {

@@ -19,13 +19,13 @@ namespace report {
 class ReportFileError : public framework::Error {
 public:
     enum class Reason {
-        NotFound,      // the file does not exist
-        NotReportFile, // the file does not start as a report file
-        NewerVersion,  // written by a later version of the format
-        Damaged,       // truncated, or a value out of its range, or the checksum does not match
-        TooLarge,      // the file exceeds what the reader accepts
-        ReadFailed,    // the system could not read it
-        WriteFailed,   // the system could not write it
+        NotFound,       // the file does not exist
+        NotReportFile,  // the file does not start as a report file
+        NewerVersion,   // written by a later version of the format
+        Damaged,        // truncated, or a value out of its range, or the checksum does not match
+        TooLarge,       // the file exceeds what the reader accepts
+        ReadFailed,     // the system could not read it
+        WriteFailed,    // the system could not write it
     };
     ReportFileError(Reason reason, const QString& message) : framework::Error(message), reason_(reason) {}
     Reason reason() const { return reason_; }

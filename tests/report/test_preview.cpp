@@ -30,8 +30,12 @@ namespace {
 
 const QSize kA4Portrait100(794, 1123);  // 210 x 297 mm at 96 pixels per inch
 
-QString panel(const PreviewWindow& w, const char* name) { return w.findChild<QLabel*>(name)->text(); }
-QToolButton* button(const PreviewWindow& w, const char* name) { return w.findChild<QToolButton*>(name); }
+QString panel(const PreviewWindow& w, const char* name) {
+    return w.findChild<QLabel*>(name)->text();
+}
+QToolButton* button(const PreviewWindow& w, const char* name) {
+    return w.findChild<QToolButton*>(name);
+}
 
 // Lets the event loop run for a while.
 void pump(int ms) {
@@ -40,7 +44,9 @@ void pump(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void destroyClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void destroyClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 bool anyPreviewWindowExists() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -93,7 +99,8 @@ TEST(Preview, OpensMaximizedOnItsOwnWithThePageAtZoomToWidth) {
         EXPECT_EQ(w.findChild<QLabel*>("progressPanel")->width(), 40);
         EXPECT_TRUE(w.findChild<QLabel*>("progressPanel")->alignment() & Qt::AlignRight);
         const QLabel* pagePanel = w.findChild<QLabel*>("pagePanel");
-        EXPECT_GE(pagePanel->width(), pagePanel->fontMetrics().horizontalAdvance(QStringLiteral("Page 10 of 10")));
+        EXPECT_GE(pagePanel->width(),
+                  pagePanel->fontMetrics().horizontalAdvance(QStringLiteral("Page 10 of 10")));
 
         EXPECT_TRUE(button(w, "zoomToWidth")->isChecked());
         EXPECT_FALSE(button(w, "zoomToFit")->isChecked());
@@ -206,9 +213,9 @@ TEST(Preview, PageButtonsAndKeysTurnThePages) {
         {3, 2, Key, nullptr, Qt::Key_Home, Qt::ControlModifier, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.pages << " pages, from page " << c.start << ", "
-                                        << (c.buttonName ? c.buttonName : "key ") << c.key << " mod "
-                                        << c.modifiers.toInt());
+        SCOPED_TRACE(testing::Message()
+                     << c.pages << " pages, from page " << c.start << ", "
+                     << (c.buttonName ? c.buttonName : "key ") << c.key << " mod " << c.modifiers.toInt());
         FakeReport fake = c.pages == 1 ? FakeReport() : threePages();
         previewWith(fake, [&](PreviewWindow& w) {
             ASSERT_EQ(w.pageCount(), c.pages);
@@ -411,7 +418,8 @@ TEST(Preview, WithNoPrinterPrintingAndTheSetUpDoNothing) {
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(fake.generations, 1) << "nothing was generated for a printer";
         for (QWidget* top : QApplication::topLevelWidgets())
-            EXPECT_FALSE(top->isVisible() && top != &w) << "a window came up: " << top->metaObject()->className();
+            EXPECT_FALSE(top->isVisible() && top != &w)
+                << "a window came up: " << top->metaObject()->className();
         EXPECT_EQ(panel(w, "pagePanel"), QStringLiteral("Page 1 of 1"));
     });
 }
@@ -442,7 +450,8 @@ TEST(Preview, SaveReportWritesThePagesThroughItsDialog) {
 }
 
 TEST(Preview, NothingIsSavedBeforeTheGenerationHasEnded) {
-    const QString path = testing_support::testOutputDir(QStringLiteral("preview-early-save")) + QStringLiteral("/x.QRP");
+    const QString path =
+        testing_support::testOutputDir(QStringLiteral("preview-early-save")) + QStringLiteral("/x.QRP");
     FakeReport fake;
     fake.beforeBand = [&](int band) {
         if (band == 1) openPreviews().first()->saveReportTo(path);
@@ -530,7 +539,8 @@ TEST(Preview, ACommandErrorIsShownAndTheWindowStays) {
         ASSERT_EQ(catcher.boxes().size(), 1u);
         EXPECT_EQ(catcher.boxes()[0].icon, QMessageBox::Critical);
         EXPECT_EQ(catcher.boxes()[0].title, framework::Application::instance()->title());
-        EXPECT_TRUE(catcher.boxes()[0].text.contains(QStringLiteral("damaged"))) << catcher.boxes()[0].text.toStdString();
+        EXPECT_TRUE(catcher.boxes()[0].text.contains(QStringLiteral("damaged")))
+            << catcher.boxes()[0].text.toStdString();
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(w.pages().page(0), shownBefore);
         EXPECT_TRUE(button(w, "printerSetup")->isEnabled());

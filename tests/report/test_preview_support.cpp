@@ -42,7 +42,8 @@ std::pair<int, QPointF> FakeReport::textPlace(int band) const {
 QImage FakeReport::pictureImage() {
     QImage image(16, 12, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 16, y * 20, (x + y) % 2 ? 255 : 0));
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 16, y * 20, (x + y) % 2 ? 255 : 0));
     return image;
 }
 
@@ -70,8 +71,10 @@ bool FakeReport::generate(report::PageStore& store, const report::OutputDevice& 
         report::PageCanvas canvas(*current, device);
         const double height = bandHeights[band];
         canvas.fill(QRectF(kLeftMargin, top, 1701, height), QColor(250, 250, 235));
-        canvas.text(textPlace(static_cast<int>(band)).second, QStringLiteral("Band %1").arg(band + 1), font, Qt::black);
-        canvas.line(QPointF(kLeftMargin, top + height - 20), QPointF(kLeftMargin + 1701, top + height - 20), Qt::black);
+        canvas.text(textPlace(static_cast<int>(band)).second, QStringLiteral("Band %1").arg(band + 1), font,
+                    Qt::black);
+        canvas.line(QPointF(kLeftMargin, top + height - 20), QPointF(kLeftMargin + 1701, top + height - 20),
+                    Qt::black);
         if (band == 1) canvas.picture(QRectF(kLeftMargin + 300, top + 300, 400, 300), pictureImage());
     }
     return true;

@@ -22,7 +22,9 @@ namespace {
 constexpr double kDpi = 600;
 constexpr double kDotInPoints = 72.0 / kDpi;  // 0.12 pt
 
-double tenthsToPoints(double tenths) { return tenths * 72.0 / 254.0; }
+double tenthsToPoints(double tenths) {
+    return tenths * 72.0 / 254.0;
+}
 
 // A 600 dpi PDF printer writing to path.
 std::unique_ptr<QPrinter> pdfPrinter(const QString& path) {
@@ -82,8 +84,8 @@ TEST(Printing, TextLandsWithinADotOfItsPlaceOnThePaper) {
             EXPECT_NEAR(word->xMin, tenthsToPoints(place.x()), toleranceX);
             // The line box's top is at the place; the baseline is the font's ascent, in whole
             // dots, below it. pdftotext puts a word's top one ascent above its baseline.
-            EXPECT_NEAR(word->yMin + ascent * kDotInPoints, tenthsToPoints(place.y()) + std::round(ascent) * kDotInPoints,
-                        toleranceY);
+            EXPECT_NEAR(word->yMin + ascent * kDotInPoints,
+                        tenthsToPoints(place.y()) + std::round(ascent) * kDotInPoints, toleranceY);
         }
     }
 }
@@ -153,7 +155,8 @@ TEST(Printing, OnlyThePagesInTheRangeAreSent) {
 }
 
 TEST(Printing, ACancelledJobPrintsNothing) {
-    const QString path = testing_support::testOutputDir(QStringLiteral("printing-cancel")) + QStringLiteral("/x.pdf");
+    const QString path =
+        testing_support::testOutputDir(QStringLiteral("printing-cancel")) + QStringLiteral("/x.pdf");
     FakeReport fake;
     auto printer = pdfPrinter(path);
     CancelAtOnce cancel;
@@ -163,7 +166,8 @@ TEST(Printing, ACancelledJobPrintsNothing) {
 }
 
 TEST(Printing, AGenerationErrorReachesTheCaller) {
-    const QString path = testing_support::testOutputDir(QStringLiteral("printing-error")) + QStringLiteral("/x.pdf");
+    const QString path =
+        testing_support::testOutputDir(QStringLiteral("printing-error")) + QStringLiteral("/x.pdf");
     FakeReport fake;
     fake.failure = QStringLiteral("The band cannot be printed");
     auto printer = pdfPrinter(path);
@@ -184,7 +188,8 @@ TEST(Printing, APrinterThatCannotStartIsAnErrorNotASuccess) {
 
 // Loaded pages are not generated again: each is stretched onto the printable area.
 TEST(Printing, StoredPagesAreStretchedOntoThePrintableArea) {
-    const QString path = testing_support::testOutputDir(QStringLiteral("printing-stored")) + QStringLiteral("/s.pdf");
+    const QString path =
+        testing_support::testOutputDir(QStringLiteral("printing-stored")) + QStringLiteral("/s.pdf");
     FakeReport fake;
     fake.setOrientation(QPageLayout::Landscape);
     report::PageStore store(QStringLiteral("Loaded report"));
@@ -204,7 +209,9 @@ TEST(Printing, StoredPagesAreStretchedOntoThePrintableArea) {
     const std::vector<PdfPage> pages = testing_support::readPdf(path);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(testing_support::pdfTitle(path), QStringLiteral("Loaded report"));
-    const auto textAt = [&](int page, int index) { return store.page(page).ops().at(static_cast<size_t>(index)).from; };
+    const auto textAt = [&](int page, int index) {
+        return store.page(page).ops().at(static_cast<size_t>(index)).from;
+    };
     // Band 1 and 2 on page 1: fill, text, line for each.
     const QPoint band1 = textAt(0, 1), band2 = textAt(0, 4);
     const testing_support::PdfWord* word1 = pages[0].find(QStringLiteral("Band"), 0);

@@ -11,9 +11,9 @@
 
 #include <QElapsedTimer>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -71,7 +71,8 @@ TEST_F(CupsPrinting, LandscapeGivesThePagesOfItsGeneration) {
     const QStringList sizes = testing_support::pdfPageSizes(pdfs[0]);
     ASSERT_EQ(sizes.size(), generated.pageCount());
     for (const QString& size : sizes)
-        EXPECT_TRUE(size == QStringLiteral("595x842") || size == QStringLiteral("842x595")) << size.toStdString();
+        EXPECT_TRUE(size == QStringLiteral("595x842") || size == QStringLiteral("842x595"))
+            << size.toStdString();
 }
 
 TEST_F(CupsPrinting, ANamedPrinterThatIsGoneFallsBackToTheDefault) {
@@ -102,7 +103,8 @@ TEST_F(CupsPrinting, PrintFromThePreviewWindow) {
         EXPECT_EQ(fake.generations, 1) << "the job waits for the message loop";
         QElapsedTimer waited;
         waited.start();
-        while (fake.generations < 2 && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (fake.generations < 2 && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const QStringList pdfs = printedPdfs(1);
         ASSERT_EQ(pdfs.size(), 1);
         EXPECT_EQ(testing_support::pdfPageSizes(pdfs[0]), QStringList{QStringLiteral("595x842")});

@@ -35,7 +35,8 @@ inline QString runTool(const QString& program, const QStringList& arguments) {
 
 // Every page of the PDF with its words, by pdftotext -bbox.
 inline std::vector<PdfPage> readPdf(const QString& path) {
-    const QString xml = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QString xml =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     std::vector<PdfPage> pages;
     static const QRegularExpression page(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
     static const QRegularExpression word(QStringLiteral(
@@ -61,12 +62,16 @@ inline QString pdfTitle(const QString& path) {
 // Page count and each page's size in whole points, as pdfinfo reports them.
 inline QStringList pdfPageSizes(const QString& path) {
     QStringList sizes;
-    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                             QStringLiteral("-l"), QStringLiteral("9999"), path});
-    static const QRegularExpression size(QStringLiteral(R"re(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)re"));
+    const QString info = runTool(
+        QStringLiteral("pdfinfo"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999"), path});
+    static const QRegularExpression size(
+        QStringLiteral(R"re(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)re"));
     for (const QString& line : info.split(QLatin1Char('\n')))
         if (const auto m = size.match(line); m.hasMatch())
-            sizes << QStringLiteral("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+            sizes << QStringLiteral("%1x%2")
+                         .arg(qRound(m.captured(1).toDouble()))
+                         .arg(qRound(m.captured(2).toDouble()));
     return sizes;
 }
 

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 using report::ReportFileError;
 using Reason = report::ReportFileError::Reason;
@@ -303,7 +303,8 @@ TEST(ReportFile, OutOfRangeValuesAreRefusedWithoutAllocating) {
         {"a rectangle beyond any page", with([](CraftedFile& f) { f.rectWidth = 0x7fffffff; })},
         {"a text of 2^31 characters", with([](CraftedFile& f) { f.textUnits = 0x7fffffff; })},
         {"a font of no size", with([](CraftedFile& f) { f.pointSize = 0; })},
-        {"a font of infinite size", with([](CraftedFile& f) { f.pointSize = std::numeric_limits<double>::infinity(); })},
+        {"a font of infinite size",
+         with([](CraftedFile& f) { f.pointSize = std::numeric_limits<double>::infinity(); })},
         {"a flag that is neither 0 nor 1", with([](CraftedFile& f) { f.bold = 7; })},
         {"a colour flag out of range", with([](CraftedFile& f) { f.colorValid = 2; })},
         {"a negative pen", with([](CraftedFile& f) { f.penWidth = -1; })},
@@ -312,7 +313,8 @@ TEST(ReportFile, OutOfRangeValuesAreRefusedWithoutAllocating) {
          with([](CraftedFile& f) { f.imageWidth = f.imageHeight = 20000; })},
         {"a picture of negative width", with([](CraftedFile& f) { f.imageWidth = -2; })},
         {"a colour table of 4 billion colours", with([](CraftedFile& f) { f.colorCount = 0xffffffff; })},
-        {"a pixel beyond the colour table", with([](CraftedFile& f) { f.pixels = QByteArray("\0\1\7\0", 4); })},
+        {"a pixel beyond the colour table",
+         with([](CraftedFile& f) { f.pixels = QByteArray("\0\1\7\0", 4); })},
         {"pixels missing", with([](CraftedFile& f) { f.pixels.chop(1); })},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,9 @@
 
 namespace {
 
-QString script() { return QStringLiteral(TESK_PRIVATE_CUPS_SCRIPT); }
+QString script() {
+    return QStringLiteral(TESK_PRIVATE_CUPS_SCRIPT);
+}
 
 bool isCompletePdf(const QString& path) {
     QFile f(path);
@@ -26,8 +28,10 @@ PrivateCups::PrivateCups() : dir_(QDir::tempPath() + QStringLiteral("/tesk-cups-
     }
     QProcess start;
     start.start(script(), {QStringLiteral("start"), dir_.path()});
-    if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
-        error_ = QStringLiteral("%1 start failed: %2").arg(script(), QString::fromLocal8Bit(start.readAllStandardError()));
+    if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit ||
+        start.exitCode() != 0) {
+        error_ = QStringLiteral("%1 start failed: %2")
+                     .arg(script(), QString::fromLocal8Bit(start.readAllStandardError()));
         QProcess::execute(script(), {QStringLiteral("stop"), dir_.path()});
         return;
     }
