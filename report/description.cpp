@@ -41,16 +41,16 @@ QColor colour(const QString& name) {
 
 FontSpec font(const QJsonObject& object) {
     const QJsonObject f = object.value(QStringLiteral("Font")).toObject();
-    FontSpec spec;
-    spec.family = f.value(QStringLiteral("Name")).toString(QStringLiteral("Arial"));
+    FontSpec result;
+    result.family = f.value(QStringLiteral("Name")).toString(QStringLiteral("Arial"));
     const double height = f.value(QStringLiteral("Height")).toDouble(-13);
     // A Font.Height of -h pixels at 96 dpi is h * 72 / 96 points; FontSize, where given, wins.
-    spec.pointSize = object.contains(QStringLiteral("FontSize")) ? object.value(QStringLiteral("FontSize")).toDouble()
+    result.pointSize = object.contains(QStringLiteral("FontSize")) ? object.value(QStringLiteral("FontSize")).toDouble()
                                                                   : -height * 72.0 / 96.0;
     const QJsonArray style = f.value(QStringLiteral("Style")).toArray();
-    spec.bold = style.contains(QStringLiteral("fsBold"));
-    spec.italic = style.contains(QStringLiteral("fsItalic"));
-    return spec;
+    result.bold = style.contains(QStringLiteral("fsBold"));
+    result.italic = style.contains(QStringLiteral("fsItalic"));
+    return result;
 }
 
 Qt::Alignment alignment(const QJsonObject& object) {
