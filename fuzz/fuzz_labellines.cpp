@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qsizetype at = source.indexOf(line, from);
         if (at < 0) std::abort();  // every line is a piece of the caption, in order
         from = at + line.size();
-        if (!label.autoSize() && !line.isEmpty() && metrics.width(line) + 1.0 > boxPixels + 1e-6) std::abort();
+        if (!label.autoSize() && !line.isEmpty() && metrics.width(line) + 1.0 > boxPixels + 1e-6)
+            std::abort();
     }
     return 0;
 }

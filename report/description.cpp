@@ -18,7 +18,9 @@ namespace report {
 
 namespace {
 
-[[noreturn]] void fail(const QString& message) { throw framework::Error(message); }
+[[noreturn]] void fail(const QString& message) {
+    throw framework::Error(message);
+}
 
 QString readingError(const QString& component, const QString& property, const QString& message) {
     // The reader's own message format: "Error reading %s%s%s: %s".
@@ -45,8 +47,9 @@ FontSpec font(const QJsonObject& object) {
     result.family = f.value(QStringLiteral("Name")).toString(QStringLiteral("Arial"));
     const double height = f.value(QStringLiteral("Height")).toDouble(-13);
     // A Font.Height of -h pixels at 96 dpi is h * 72 / 96 points; FontSize, where given, wins.
-    result.pointSize = object.contains(QStringLiteral("FontSize")) ? object.value(QStringLiteral("FontSize")).toDouble()
-                                                                  : -height * 72.0 / 96.0;
+    result.pointSize = object.contains(QStringLiteral("FontSize"))
+                           ? object.value(QStringLiteral("FontSize")).toDouble()
+                           : -height * 72.0 / 96.0;
     const QJsonArray style = f.value(QStringLiteral("Style")).toArray();
     result.bold = style.contains(QStringLiteral("fsBold"));
     result.italic = style.contains(QStringLiteral("fsItalic"));
@@ -110,9 +113,10 @@ void readComponent(QObject* parent, const QJsonObject& o, TQuickRep** report) {
         if (v.size() != 7) invalid(name, QStringLiteral("Page.Values"));
         TQuickRep::PageSetup& setup = rep->page();
         setup.paperSize = QPageSize::A4;
-        setup.orientation = page.value(QStringLiteral("Orientation")).toString() == QLatin1String("poLandscape")
-                                ? QPageLayout::Landscape
-                                : QPageLayout::Portrait;
+        setup.orientation =
+            page.value(QStringLiteral("Orientation")).toString() == QLatin1String("poLandscape")
+                ? QPageLayout::Landscape
+                : QPageLayout::Portrait;
         setup.columns = page.value(QStringLiteral("Columns")).toInt(1);
         setup.bottomMargin = v[0].toDouble();
         setup.length = v[1].toDouble();
@@ -137,11 +141,12 @@ void readComponent(QObject* parent, const QJsonObject& o, TQuickRep** report) {
         settings.lastPage = ps.value(QStringLiteral("LastPage")).toInt(0);
         settings.outputBin = OutputBin::Auto;
     } else if (kind == QLatin1String("TQRBand")) {
-        static const QHash<QString, BandType> types = {{QStringLiteral("rbTitle"), BandType::Title},
-                                                       {QStringLiteral("rbPageHeader"), BandType::PageHeader},
-                                                       {QStringLiteral("rbDetail"), BandType::Detail},
-                                                       {QStringLiteral("rbSummary"), BandType::Summary},
-                                                       {QStringLiteral("rbPageFooter"), BandType::PageFooter}};
+        static const QHash<QString, BandType> types = {
+            {QStringLiteral("rbTitle"), BandType::Title},
+            {QStringLiteral("rbPageHeader"), BandType::PageHeader},
+            {QStringLiteral("rbDetail"), BandType::Detail},
+            {QStringLiteral("rbSummary"), BandType::Summary},
+            {QStringLiteral("rbPageFooter"), BandType::PageFooter}};
         const QString type = o.value(QStringLiteral("BandType")).toString();
         if (!types.contains(type)) invalid(name, QStringLiteral("BandType"));
         auto* band = new TQRBand(types.value(type), parent);
@@ -154,19 +159,26 @@ void readComponent(QObject* parent, const QJsonObject& o, TQuickRep** report) {
         band->setColor(colour(o.value(QStringLiteral("Color")).toString(QStringLiteral("clWhite"))));
     } else {
         TQRPrintable* control = nullptr;
-        if (kind == QLatin1String("TQRLabel")) control = new TQRLabel(parent);
-        else if (kind == QLatin1String("TQRRichText")) control = new TQRRichText(parent);
-        else if (kind == QLatin1String("TQRShape")) control = new TQRShape(parent);
-        else if (kind == QLatin1String("TQRImage")) control = new TQRImage(parent);
-        else fail(QStringLiteral("Class %1 not found").arg(kind));
+        if (kind == QLatin1String("TQRLabel"))
+            control = new TQRLabel(parent);
+        else if (kind == QLatin1String("TQRRichText"))
+            control = new TQRRichText(parent);
+        else if (kind == QLatin1String("TQRShape"))
+            control = new TQRShape(parent);
+        else if (kind == QLatin1String("TQRImage"))
+            control = new TQRImage(parent);
+        else
+            fail(QStringLiteral("Class %1 not found").arg(kind));
         made = control;
         control->setObjectName(name);
         control->setSize(controlSize(o, name));
-        if (auto* label = qobject_cast<TQRLabel*>(control)) readLabel(label, o);
+        if (auto* label = qobject_cast<TQRLabel*>(control))
+            readLabel(label, o);
         else if (auto* rich = qobject_cast<TQRRichText*>(control)) {
             rich->setFont(font(o));
             rich->setAlignment(alignment(o));
-        } else if (auto* image = qobject_cast<TQRImage*>(control)) readImage(image, o, name);
+        } else if (auto* image = qobject_cast<TQRImage*>(control))
+            readImage(image, o, name);
     }
     readChildren(made, o, report);
 }

@@ -24,11 +24,14 @@ OutputDevice OutputDevice::screen(QSizeF paperTenths) {
     const double dpi = kDesignDpi;
     device.mapping = DeviceMapping{dpi, dpi, {0, 0}};
     device.metrics = screenMetricsDevice(dpi);
-    device.pageSizeDots = QSize(tenthsToDots(paperTenths.width(), dpi), tenthsToDots(paperTenths.height(), dpi));
+    device.pageSizeDots =
+        QSize(tenthsToDots(paperTenths.width(), dpi), tenthsToDots(paperTenths.height(), dpi));
     return device;
 }
 
-QFontMetricsF PageCanvas::metrics(const FontSpec& font) const { return QFontMetricsF(font.toFont(), device_.metrics); }
+QFontMetricsF PageCanvas::metrics(const FontSpec& font) const {
+    return QFontMetricsF(font.toFont(), device_.metrics);
+}
 
 void PageCanvas::fill(const QRectF& tenths, const QColor& color) {
     DrawOp op;
@@ -44,7 +47,8 @@ void PageCanvas::text(QPointF topLeftTenths, const QString& text, const FontSpec
     textAtDots(QPoint(topLeft.x(), topLeft.y() + ascent), text, font, color);
 }
 
-void PageCanvas::textAtDots(QPoint baselineDots, const QString& text, const FontSpec& font, const QColor& color) {
+void PageCanvas::textAtDots(QPoint baselineDots, const QString& text, const FontSpec& font,
+                            const QColor& color) {
     DrawOp op;
     op.kind = DrawOp::Kind::Text;
     op.from = baselineDots;

@@ -13,9 +13,9 @@ namespace report {
 
 // What generation needs to know of the output device.
 struct OutputDevice {
-    DeviceMapping mapping;                 // resolution and printable-area offset
-    QPaintDevice* metrics = nullptr;       // the device whose font metrics apply (never null)
-    QSize pageSizeDots;                    // size of the recorded page in dots
+    DeviceMapping mapping;            // resolution and printable-area offset
+    QPaintDevice* metrics = nullptr;  // the device whose font metrics apply (never null)
+    QSize pageSizeDots;               // size of the recorded page in dots
 
     // The screen's page: dots at the screen's resolution, no offset.
     static OutputDevice screen(QSizeF paperTenths);

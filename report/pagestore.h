@@ -33,14 +33,14 @@ struct FontSpec {
 struct DrawOp {
     enum class Kind { Fill, Text, Line, Picture };
     Kind kind = Kind::Fill;
-    QRect rect;            // Fill: the area; Picture: the target rectangle
-    QPoint from;           // Text: the baseline's start; Line: first end
-    QPoint to;             // Line: second end
-    QString text;          // Text
-    FontSpec font;         // Text
+    QRect rect;                // Fill: the area; Picture: the target rectangle
+    QPoint from;               // Text: the baseline's start; Line: first end
+    QPoint to;                 // Line: second end
+    QString text;              // Text
+    FontSpec font;             // Text
     QColor color = Qt::black;  // Fill, Text, Line
-    int penWidth = 0;      // Line: 0 is one device pixel (a hairline)
-    QImage image;          // Picture: drawn stretched into rect, no smoothing
+    int penWidth = 0;          // Line: 0 is one device pixel (a hairline)
+    QImage image;              // Picture: drawn stretched into rect, no smoothing
 
     bool operator==(const DrawOp& other) const;
 };

@@ -14,8 +14,12 @@ int roundHalfEven(double value) {
     return static_cast<int>(r);
 }
 
-int tenthsToPixels(double tenths) { return roundHalfEven(tenths * kDesignDpi / kTenthsPerInch); }
+int tenthsToPixels(double tenths) {
+    return roundHalfEven(tenths * kDesignDpi / kTenthsPerInch);
+}
 
-int tenthsToDots(double tenths, double dpi) { return roundHalfEven(tenths * dpi / kTenthsPerInch); }
+int tenthsToDots(double tenths, double dpi) {
+    return roundHalfEven(tenths * dpi / kTenthsPerInch);
+}
 
 }  // namespace report

@@ -3,8 +3,8 @@
 // This header is the one place where they become pixels or device dots.
 
 #include <QPointF>
-#include <QRectF>
 #include <QRect>
+#include <QRectF>
 
 namespace report {
 
@@ -15,7 +15,9 @@ inline constexpr double kDesignDpi = 96.0;
 int roundHalfEven(double value);
 
 // A length given in design pixels (96 per inch) as tenths of a millimetre: px * 254 / 96.
-constexpr double pixelsToTenths(double pixels) { return pixels * kTenthsPerInch / kDesignDpi; }
+constexpr double pixelsToTenths(double pixels) {
+    return pixels * kTenthsPerInch / kDesignDpi;
+}
 
 // A length in tenths as design pixels, rounded.
 int tenthsToPixels(double tenths);
@@ -24,7 +26,9 @@ int tenthsToPixels(double tenths);
 int tenthsToDots(double tenths, double dpi);
 
 // A length in device dots as tenths: dots * 254 / dpi (not rounded).
-constexpr double dotsToTenths(double dots, double dpi) { return dots * kTenthsPerInch / dpi; }
+constexpr double dotsToTenths(double dots, double dpi) {
+    return dots * kTenthsPerInch / dpi;
+}
 
 // How a page position in tenths (from the paper's top-left corner) lands on one device.
 // offset is the device's physical offset of its printable area, in whole tenths (0 for the preview).

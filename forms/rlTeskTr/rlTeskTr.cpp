@@ -15,7 +15,8 @@ int live = 0;
 template <class T>
 T* component(QObject* form, const char* name) {
     T* found = form->findChild<T*>(QString::fromLatin1(name));
-    if (!found) throw framework::Error(QStringLiteral("Component %1 not found").arg(QString::fromLatin1(name)));
+    if (!found)
+        throw framework::Error(QStringLiteral("Component %1 not found").arg(QString::fromLatin1(name)));
     return found;
 }
 }  // namespace
@@ -49,6 +50,10 @@ TFormRelTeskTransmissao::TFormRelTeskTransmissao(QObject* owner) : QObject(owner
     ++live;
 }
 
-TFormRelTeskTransmissao::~TFormRelTeskTransmissao() { --live; }
+TFormRelTeskTransmissao::~TFormRelTeskTransmissao() {
+    --live;
+}
 
-int TFormRelTeskTransmissao::liveCount() { return live; }
+int TFormRelTeskTransmissao::liveCount() {
+    return live;
+}

@@ -15,8 +15,9 @@ const QString kClosing = QStringLiteral(
 TEST(DeclarationParagraph, EmptyInputsGiveTheTwoHundredFixedCharacters) {
     const QString text = ComposeDeclaration({}, {}, {}, {});
     EXPECT_EQ(text.size(), 200);
-    EXPECT_EQ(text, QStringLiteral("em que \n\nadquire de \n\npor escritura de \n\npela importância de , valor real "
-                                   "da alienação.\n\n") +
+    EXPECT_EQ(text, QStringLiteral(
+                        "em que \n\nadquire de \n\npor escritura de \n\npela importância de , valor real "
+                        "da alienação.\n\n") +
                         kClosing);
     EXPECT_EQ(kClosing.size(), 111);
     EXPECT_EQ(text.count(QChar('\n')), 8);
@@ -24,9 +25,9 @@ TEST(DeclarationParagraph, EmptyInputsGiveTheTwoHundredFixedCharacters) {
 }
 
 TEST(DeclarationParagraph, SplitAtLineFeedsReadsNineLines) {
-    const QStringList lines =
-        ComposeDeclaration(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("R$ 1.000,00"))
-            .split(QChar('\n'));
+    const QStringList lines = ComposeDeclaration(QStringLiteral("a"), QStringLiteral("b"),
+                                                 QStringLiteral("c"), QStringLiteral("R$ 1.000,00"))
+                                  .split(QChar('\n'));
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[0], QStringLiteral("em que a"));
     EXPECT_EQ(lines[2], QStringLiteral("adquire de b"));
@@ -48,26 +49,29 @@ TEST_P(DeclarationInputs, InputsAreCopiedUnchanged) {
     const DeclarationCase& c = GetParam();
     const QString text = ComposeDeclaration(c.emQue, c.adquire, c.escritura, c.importancia);
     EXPECT_TRUE(text.contains(c.expectedFragment)) << c.what << ": " << text.toStdString();
-    EXPECT_EQ(text.size(), 200 + c.emQue.size() + c.adquire.size() + c.escritura.size() + c.importancia.size());
+    EXPECT_EQ(text.size(),
+              200 + c.emQue.size() + c.adquire.size() + c.escritura.size() + c.importancia.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Composition, DeclarationInputs,
     ::testing::Values(
-        DeclarationCase{"CR LF inside an input is kept beside the LF LF separators", "linha 1\r\nlinha 2", "", "", "",
-                        "em que linha 1\r\nlinha 2\n\nadquire de "},
+        DeclarationCase{"CR LF inside an input is kept beside the LF LF separators", "linha 1\r\nlinha 2", "",
+                        "", "", "em que linha 1\r\nlinha 2\n\nadquire de "},
         DeclarationCase{"input ending with a line break gives CR LF LF LF", "fim\r\n", "", "", "",
                         "em que fim\r\n\n\nadquire de "},
-        DeclarationCase{"amount ending with a line break moves the closing words to a line of their own", "", "",
-                        "", "10\r\n", "pela importância de 10\r\n, valor real da alienação."},
+        DeclarationCase{"amount ending with a line break moves the closing words to a line of their own", "",
+                        "", "", "10\r\n", "pela importância de 10\r\n, valor real da alienação."},
         DeclarationCase{"blank typed after the amount stands before the comma", "", "", "", "R$ 5 ",
                         "pela importância de R$ 5 , valor real da alienação."},
         DeclarationCase{"blanks before inputs stay", "  x", " y", "\tz", "", "em que   x\n\nadquire de  y"},
-        DeclarationCase{"tab and characters outside Windows-1252 pass through", "\t€ “aspas” 日本", "", "", "",
-                        "em que \t€ “aspas” 日本\n\n"},
+        DeclarationCase{"tab and characters outside Windows-1252 pass through", "\t€ “aspas” 日本", "", "",
+                        "", "em que \t€ “aspas” 日本\n\n"},
         DeclarationCase{"the longest inputs give 1916 characters", QString(472, 'a'), QString(472, 'b'),
                         QString(472, 'c'), QString(300, 'd'), QString(300, 'd') + ", valor real"}),
-    [](const ::testing::TestParamInfo<DeclarationCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<DeclarationCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 struct DateCase {
     QString day, month, year, expected;
@@ -88,9 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"05", "Março", "", "Ravento, ES 05 de Março de ."},
                       DateCase{"", "", "", "Ravento, ES  de  de ."},
                       DateCase{"5", "Fevereiro", "31", "Ravento, ES 5 de Fevereiro de 31."},
-                      DateCase{"xy", "Dezembro", "dois mil e vinte", "Ravento, ES xy de Dezembro de dois mil e vinte."}));
+                      DateCase{"xy", "Dezembro", "dois mil e vinte",
+                               "Ravento, ES xy de Dezembro de dois mil e vinte."}));
 
-TEST(DateLine, EmptyInputsGiveTheTwentyOneFixedCharacters) { EXPECT_EQ(ComposeDateLine({}, {}, {}).size(), 21); }
+TEST(DateLine, EmptyInputsGiveTheTwentyOneFixedCharacters) {
+    EXPECT_EQ(ComposeDateLine({}, {}, {}).size(), 21);
+}
 
 TEST(DateLine, AYearOfAMegabyteGoesInWhole) {
     const QString year(1 << 20, '9');
@@ -108,5 +115,6 @@ TEST(SignatureCaptions, PrefixFollowedByTheNameUnchanged) {
     EXPECT_EQ(ComposeTransmCaption(name).size(), 84);
     EXPECT_EQ(ComposeAdqCaption(name).size(), 82);
     EXPECT_EQ(ComposeTitularCaption(name).size(), 91);
-    EXPECT_EQ(ComposeAdqCaption(QStringLiteral(" José  da Silva ")), QStringLiteral("Adquirente:  José  da Silva "));
+    EXPECT_EQ(ComposeAdqCaption(QStringLiteral(" José  da Silva ")),
+              QStringLiteral("Adquirente:  José  da Silva "));
 }

@@ -1,5 +1,6 @@
 // What the fields take from the clerk: length limits as the old fields counted them, line breaks,
 // wrapping, pasting, and the month list's incremental search.
+#include "timebudget.h"
 #include "windowtest.h"
 
 #include <QAbstractItemView>
@@ -215,7 +216,7 @@ TEST_F(MainWindowTest, YearTakesAMegabytePastedWithoutStalling) {
     paste(year, megabyte);
     QTest::keyClicks(year, QStringLiteral("0"));
     QApplication::processEvents();
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(5000));
     EXPECT_EQ(year->text(), megabyte + QStringLiteral("0"));
 }
 

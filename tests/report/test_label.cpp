@@ -5,6 +5,7 @@
 #include "quickrep.h"
 
 #include <gtest/gtest.h>
+#include "timebudget.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -398,7 +399,7 @@ TEST_P(BadInputs, GiveAPageWellUnderASecond) {
     EXPECT_FALSE(report.label->lines().isEmpty());
     report.generate();
     EXPECT_GE(report.store.pageCount(), 1);
-    EXPECT_LT(timer.elapsed(), 1000) << "ms";
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000)) << "ms";
 }
 
 QString repeated(const char* piece, int times) {

@@ -5,6 +5,7 @@
 #include "test_preview_support.h"
 
 #include <gtest/gtest.h>
+#include "timebudget.h"
 
 #include <sys/resource.h>
 #include <QDir>
@@ -322,7 +323,7 @@ TEST(ReportFile, OutOfRangeValuesAreRefusedWithoutAllocating) {
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(refusal(c.data), Reason::Damaged);
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000));
     }
 }
 

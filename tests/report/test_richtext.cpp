@@ -2,6 +2,7 @@
 #include "richtext.h"
 
 #include <gtest/gtest.h>
+#include "timebudget.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -470,7 +471,7 @@ TEST(RichTextLongTexts, TenMegabytesPrintWithinASecondCutAtTheLastWholeLine) {
         rich.setSize(kQrlDcr);
         rich.setLinesText(c.text);
         const Printed printed = print(rich, device);
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000));
         c.check(printed);
     }
 }

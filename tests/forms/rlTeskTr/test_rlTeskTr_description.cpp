@@ -46,13 +46,15 @@ TEST_P(DamagedEmblem, StopsTheFormBeingMadeWithTheReadingMessage) {
         report::readReportDescription(json, &owner);
         FAIL() << "a damaged emblem must stop the reading";
     } catch (const framework::Error& error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Error reading QRImage1.Picture.Data: JPEG error #")))
+        EXPECT_TRUE(
+            error.message().startsWith(QStringLiteral("Error reading QRImage1.Picture.Data: JPEG error #")))
             << error.message().toStdString();
     }
     EXPECT_TRUE(owner.children().isEmpty()) << "nothing of the form is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedEmblem, ::testing::Values("not-a-jpeg.jpg", "cut-after-frame-header.jpg"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedEmblem,
+                         ::testing::Values("not-a-jpeg.jpg", "cut-after-frame-header.jpg"));
 
 TEST(ReportFormDescription, AnUnreadableDescriptionIsAClearError) {
     QObject owner;

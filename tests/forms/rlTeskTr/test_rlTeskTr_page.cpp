@@ -9,6 +9,7 @@
 #include "rlTeskTr.h"
 
 #include <gtest/gtest.h>
+#include "timebudget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,10 +72,14 @@ const DrawOp* textOp(const StoredPage& page, const QString& text) {
     return nullptr;
 }
 
-int dots(double tenths) { return report::tenthsToDots(tenths, 96); }
+int dots(double tenths) {
+    return report::tenthsToDots(tenths, 96);
+}
 
 // Tenths from the paper's corner of a point inside a band: the left margin is 200.
-double bandX(double left) { return 200 + left; }
+double bandX(double left) {
+    return 200 + left;
+}
 
 }  // namespace
 
@@ -151,10 +156,10 @@ TEST(TransferFormPage, HeadingCaptionsPrintWhole) {
     QStringList municipality;
     for (const QString& line : f.form->QRLabel1->lines()) municipality << line.trimmed();
     EXPECT_EQ(municipality, QStringList({"PREFEITURA", "MUNICIPAL", "RAVENTO ES"}));
-    for (const char* heading : {"SECRETARIA MUNICIPAL DE FINANÇAS", "DEPARTAMENTO DE FISCALIZAÇÃO DAS RENDAS MUNICIPAIS",
-                                "TESK DE TRANSMISSÃO",
-                                "TRANSMISSÃO \"INTER-VIVOS\" DE BENS IMÓVEIS E DE DIREITOS A ELES RELATIVOS",
-                                "(características, confrontações e localizações )"}) {
+    for (const char* heading :
+         {"SECRETARIA MUNICIPAL DE FINANÇAS", "DEPARTAMENTO DE FISCALIZAÇÃO DAS RENDAS MUNICIPAIS",
+          "TESK DE TRANSMISSÃO", "TRANSMISSÃO \"INTER-VIVOS\" DE BENS IMÓVEIS E DE DIREITOS A ELES RELATIVOS",
+          "(características, confrontações e localizações )"}) {
         EXPECT_NE(textOp(page, QString::fromUtf8(heading)), nullptr) << heading;
     }
     // The three municipality lines stand one under another at the label's left edge, 122 px in.
@@ -193,7 +198,8 @@ TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
     while (words.size() < 2006) words += QStringLiteral("confrontação ");
     f.fill(words.left(2006), words.left(472), words.left(472), words.left(472), words.left(300));
     const StoredPage& page = f.generate();
-    const QFontMetricsF metrics(report::FontSpec{}.toFont(), report::OutputDevice::screen({2100, 2970}).metrics);
+    const QFontMetricsF metrics(report::FontSpec{}.toFont(),
+                                report::OutputDevice::screen({2100, 2970}).metrics);
     const double lineTenths = report::dotsToTenths(metrics.ascent() + metrics.descent(), 96);
     // As many whole lines as the device's line height gives: 14 and 13 at 3.94 mm a line.
     EXPECT_EQ(f.form->qrlDcr->linesDrawn(), int(584.7291666667 / lineTenths));
@@ -230,10 +236,12 @@ TEST(TransferFormPage, DateLineGrowsRightFromItsFixedLeftEdge) {
 
 TEST(TransferFormPage, SignatureCaptionsAreCentredUnderTheirLines) {
     FilledForm f;
-    const StoredPage& page = f.fill().names({}, QStringLiteral("Maria Souza"), QStringLiteral(" ")).generate();
+    const StoredPage& page =
+        f.fill().names({}, QStringLiteral("Maria Souza"), QStringLiteral(" ")).generate();
     const DrawOp* transm = textOp(page, QStringLiteral("Transmitente: "));
     ASSERT_TRUE(transm) << "an empty name prints the prefix alone";
-    const QFontMetricsF metrics(f.form->qrlTransm->font().toFont(), report::OutputDevice::screen({2100, 2970}).metrics);
+    const QFontMetricsF metrics(f.form->qrlTransm->font().toFont(),
+                                report::OutputDevice::screen({2100, 2970}).metrics);
     const double centre = transm->from.x() + metrics.horizontalAdvance(transm->text) / 2;
     EXPECT_NEAR(centre, report::tenthsToDots(bandX(13.2291666667 + 984.25 / 2), 96), 1.0);
     EXPECT_TRUE(textOp(page, QStringLiteral("Adquirente: Maria Souza")));
@@ -252,18 +260,20 @@ TEST(TransferFormPage, SignatureCaptionsAreCentredUnderTheirLines) {
 
 TEST(TransferFormPage, ANameOfSeventyCapitalsIsCutToThePrefixAndTheWholeWordsThatFit) {
     FilledForm f;
-    const QString name = QStringLiteral("JOSE ANTONIO DOS SANTOS PEREIRA DE ALBUQUERQUE MAGALHAES CAVALCANTI XY");
+    const QString name =
+        QStringLiteral("JOSE ANTONIO DOS SANTOS PEREIRA DE ALBUQUERQUE MAGALHAES CAVALCANTI XY");
     ASSERT_EQ(name.size(), 70);
     const StoredPage& page = f.fill().names(name, name, name).generate();
     for (report::TQRLabel* label : {f.form->qrlTransm, f.form->qrlAdq, f.form->qrlTitular}) {
-        const std::vector<DrawOp> printed =
-            textsBetween(page, dots(1979 + label->size().top), dots(1979 + label->size().top + label->size().height));
+        const std::vector<DrawOp> printed = textsBetween(
+            page, dots(1979 + label->size().top), dots(1979 + label->size().top + label->size().height));
         ASSERT_EQ(printed.size(), 1u) << label->objectName().toStdString();
         const QString line = printed[0].text;
         EXPECT_TRUE(label->caption().startsWith(line));
         EXPECT_LT(line.size(), label->caption().size());
         EXPECT_TRUE(line.endsWith(QChar(' '))) << "cut after a whole word: " << line.toStdString();
-        EXPECT_GT(line.size(), label->caption().indexOf(QChar(':')) + 2) << "at least one word of the name fits";
+        EXPECT_GT(line.size(), label->caption().indexOf(QChar(':')) + 2)
+            << "at least one word of the name fits";
     }
 }
 
@@ -276,15 +286,16 @@ TEST(TransferFormPage, HugeTextsGiveThePageQuickly) {
     timer.start();
     f.fill(tenMegabytes, lines, lines, lines, lines);
     f.generate();
-    EXPECT_LT(timer.elapsed(), 1000) << "ten megabytes of description and long declaration texts";
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000))
+        << "ten megabytes of description and long declaration texts";
     timer.restart();
     f.names(QString(100000, QChar(0x41)), {}, {});
     f.generate();
-    EXPECT_LT(timer.elapsed(), 1000) << "a name of a hundred thousand capitals";
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000)) << "a name of a hundred thousand capitals";
     timer.restart();
     f.date({}, {}, tenMegabytes.left(1 << 20));
     f.generate();
-    EXPECT_LT(timer.elapsed(), 1000) << "a year of a megabyte";
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000)) << "a year of a megabyte";
 }
 
 TEST(TransferFormPage, RendersToAPictureThatAPersonCanOpen) {
@@ -292,7 +303,8 @@ TEST(TransferFormPage, RendersToAPictureThatAPersonCanOpen) {
     f.fill(QStringLiteral("Lote 12 da quadra 4, com 360 m², confrontando com a Rua das Flores."),
            QStringLiteral("o imóvel situado na Rua das Flores"), QStringLiteral("José da Silva"),
            QStringLiteral("compra e venda"), QStringLiteral("R$ 150.000,00"))
-        .names(QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("MARIA SOUZA"), QStringLiteral("ANTÔNIO PEREIRA"))
+        .names(QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("MARIA SOUZA"),
+               QStringLiteral("ANTÔNIO PEREIRA"))
         .date("19", "Dezembro", "2026");
     const QImage image = f.generate().toImage();
     EXPECT_EQ(image.size(), QSize(794, 1123));
