@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Start-up time and peak memory of the program against a bare Qt Widgets window.
 
-Starts its own Xvfb on a free display, then runs, alternately, the program (app/tesktr) and
-bench_bare_window, several times each. For every run it measures the time from starting the
+Starts its own Xvfb on a free display, then runs, in turn, the program (app/tesktr) and three
+floors, several times each: bench_bare_window showing an empty window of the main window's size
+("bare", the floor the targets are set against), the same with one line of text ("bare+text": the
+font database is read) and with the program's window icon as well ("bare+text+icon": the image
+plugins are looked up). For every run it measures the time from starting the
 process to the moment its main window is mapped (a MapNotify of a top-level window with the
 expected title, read straight from the X server) and the process's peak resident memory
 (VmHWM in /proc/PID/status) once the window has settled. Then, for the program only, it opens
 one preview (Alt+A, I: menu Arquivo, Imprimir) and reads the peak memory again once the preview
-window is mapped and has settled. Medians are reported, and their ratios to the bare window's.
+window is mapped and has settled. Medians are reported, with the program's ratios to each floor.
 
     bench/startup.py [--build BUILD] [--runs N] [--settle SECONDS] [--json FILE]
 """
@@ -215,6 +218,7 @@ def main():
         if not os.access(path, os.X_OK):
             sys.exit("not built: %s (cmake --build %s --target tesktr bench_bare_window)" % (path, args.build))
 
+    icon = os.path.join(here, "..", "resources", "program", "tesktr.png")
     xvfb, display = start_xvfb()
     runtime = tempfile.TemporaryDirectory(prefix="tesk-startup-")
     os.chmod(runtime.name, 0o700)
@@ -223,14 +227,21 @@ def main():
         env.pop(name, None)
     watcher = MapWatcher(display)
     try:
-        # The bare window takes the size the program's main window is mapped with.
+        # The bare windows take the size the program's main window is mapped with.
         size = one_run(watcher, [program], MAIN_TITLE, env, args.settle)["size"]
-        bare_command = [bare, "%dx%d" % size]
-        one_run(watcher, bare_command, BARE_TITLE, env, args.settle)
-        runs = {"program": [], "bare": []}
+        geometry = "%dx%d" % size
+        floors = {
+            "bare": [bare, geometry],
+            "bare+text": [bare, geometry, "--text"],
+            "bare+text+icon": [bare, geometry, "--text", "--icon=" + icon],
+        }
+        for command in floors.values():
+            one_run(watcher, command, BARE_TITLE, env, args.settle)
+        runs = {who: [] for who in ["program", *floors]}
         for _ in range(args.runs):
             runs["program"].append(one_run(watcher, [program], MAIN_TITLE, env, args.settle, preview=True))
-            runs["bare"].append(one_run(watcher, bare_command, BARE_TITLE, env, args.settle))
+            for who, command in floors.items():
+                runs[who].append(one_run(watcher, command, BARE_TITLE, env, args.settle))
     finally:
         watcher.close()
         stop(xvfb)
@@ -239,28 +250,21 @@ def main():
     def median(who, key):
         return statistics.median(run[key] for run in runs[who])
 
-    figures = {
-        "runs": args.runs,
-        "window_size": list(size),
-        "program_startup_ms": median("program", "startup_ms"),
-        "bare_startup_ms": median("bare", "startup_ms"),
-        "program_peak_kib": median("program", "peak_kib"),
-        "bare_peak_kib": median("bare", "peak_kib"),
-        "program_preview_peak_kib": median("program", "preview_peak_kib"),
-        "all_runs": runs,
-    }
-    figures["startup_ratio"] = figures["program_startup_ms"] / figures["bare_startup_ms"]
-    figures["peak_ratio"] = figures["program_peak_kib"] / figures["bare_peak_kib"]
-    figures["preview_peak_ratio"] = figures["program_preview_peak_kib"] / figures["bare_peak_kib"]
+    figures = {"runs": args.runs, "window_size": list(size), "medians": {}, "all_runs": runs}
+    for who in runs:
+        figures["medians"][who] = {key: median(who, key) for key in ("startup_ms", "peak_kib")}
+    figures["medians"]["program"]["preview_peak_kib"] = median("program", "preview_peak_kib")
+    m = figures["medians"]
 
-    print("%d runs each, window %dx%d, medians:" % (args.runs, size[0], size[1]))
-    print("%-34s %10s %10s %7s %7s" % ("", "program", "bare", "ratio", "target"))
-    print("%-34s %10.1f %10.1f %7.2f %7s" % ("start-up to main window mapped, ms", figures["program_startup_ms"],
-                                             figures["bare_startup_ms"], figures["startup_ratio"], "1.2"))
-    print("%-34s %10d %10d %7.2f %7s" % ("peak memory (VmHWM), KiB", figures["program_peak_kib"],
-                                         figures["bare_peak_kib"], figures["peak_ratio"], "1.5"))
-    print("%-34s %10d %10d %7.2f %7s" % ("peak memory, one preview open, KiB", figures["program_preview_peak_kib"],
-                                         figures["bare_peak_kib"], figures["preview_peak_ratio"], "-"))
+    print("%d runs each, window %dx%d, medians; ratios are the program's to each floor" % (args.runs, *size))
+    print("%-16s %12s %10s %12s %10s" % ("", "start-up ms", "ratio", "peak KiB", "ratio"))
+    for who in runs:
+        print("%-16s %12.1f %10.2f %12d %10.2f" % (who, m[who]["startup_ms"],
+                                                   m["program"]["startup_ms"] / m[who]["startup_ms"],
+                                                   m[who]["peak_kib"], m["program"]["peak_kib"] / m[who]["peak_kib"]))
+    print("%-16s %12s %10s %12d %10.2f" % ("program+preview", "", "", m["program"]["preview_peak_kib"],
+                                           m["program"]["preview_peak_kib"] / m["bare"]["peak_kib"]))
+    print("targets against bare: start-up 1.2, peak memory 1.5")
     if args.json:
         with open(args.json, "w") as out:
             json.dump(figures, out, indent=1)
