@@ -47,40 +47,49 @@ qint64 pdfPage(Draw draw) {
     return buffer.size();
 }
 
+// One drawing each; the benchmarks repeat them and bench/instructions.py counts their instructions.
+[[gnu::noinline]] QImage replayOntoImage(const report::StoredPage& page) {
+    QImage image = whitePage(page);
+    QPainter painter(&image);
+    page.replay(painter);
+    return image;
+}
+
+[[gnu::noinline]] QImage drawOntoImage(const bench::PlainOps& ops, const report::StoredPage& page) {
+    QImage image = whitePage(page);
+    QPainter painter(&image);
+    ops.draw(painter);
+    return image;
+}
+
+[[gnu::noinline]] qint64 replayOntoPdf(const report::StoredPage& page) {
+    const double scale = kPdfDpi / page.dpiX();
+    return pdfPage([&](QPainter& painter) { page.replay(painter, scale, scale); });
+}
+
+[[gnu::noinline]] qint64 drawOntoPdf(const bench::PlainOps& ops) {
+    return pdfPage([&](QPainter& painter) { ops.draw(painter); });
+}
+
 void Replay_Image96(benchmark::State& state) {
-    const report::StoredPage& page = typicalPage();
-    for (auto _ : state) {
-        QImage image = whitePage(page);
-        QPainter painter(&image);
-        page.replay(painter);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(replayOntoImage(typicalPage()).constBits());
 }
 
 void Replay_Image96_Floor(benchmark::State& state) {
     const bench::PlainOps ops(typicalPage(), 1.0);
-    for (auto _ : state) {
-        QImage image = whitePage(typicalPage());
-        QPainter painter(&image);
-        ops.draw(painter);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(drawOntoImage(ops, typicalPage()).constBits());
 }
 
 void Replay_Pdf600(benchmark::State& state) {
-    const report::StoredPage& page = typicalPage();
-    const double scale = kPdfDpi / page.dpiX();
     qint64 bytes = 0;
-    for (auto _ : state) bytes = pdfPage([&](QPainter& painter) { page.replay(painter, scale, scale); });
+    for (auto _ : state) bytes = replayOntoPdf(typicalPage());
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 void Replay_Pdf600_Floor(benchmark::State& state) {
     const bench::PlainOps ops(typicalPage(), kPdfDpi / typicalPage().dpiX());
     qint64 bytes = 0;
-    for (auto _ : state) bytes = pdfPage([&](QPainter& painter) { ops.draw(painter); });
+    for (auto _ : state) bytes = drawOntoPdf(ops);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 

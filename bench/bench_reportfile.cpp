@@ -1,11 +1,14 @@
 // Saving and loading the report file of the transfer form's page, against writing and reading
-// the same bytes with a plain QFile.
+// the same bytes with a plain QFile. The program saves through QSaveFile (a temporary file, synced
+// to disk, then renamed over the old one); writing the same bytes the same way shows what of the
+// difference is that safety rather than the encoding.
 #include "clerkinput.h"
 #include "reportfile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,6 +35,23 @@ ReportFiles& files() {
     return f;
 }
 
+// One saving or loading each; the benchmarks repeat them and bench/instructions.py counts their
+// instructions. The program's own are report::saveReportFile and report::loadReportFile.
+[[gnu::noinline]] bool saveWithQFile(const ReportFiles& f) {
+    QFile file(f.plain);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(f.bytes) == f.bytes.size();
+}
+
+[[gnu::noinline]] bool saveWithQSaveFile(const ReportFiles& f) {
+    QSaveFile file(f.plain);
+    return file.open(QIODevice::WriteOnly) && file.write(f.bytes) == f.bytes.size() && file.commit();
+}
+
+[[gnu::noinline]] QByteArray loadWithQFile(const ReportFiles& f) {
+    QFile file(f.plain);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void SaveReportFile(benchmark::State& state) {
     ReportFiles& f = files();
     for (auto _ : state) report::saveReportFile(f.store, f.saved);
@@ -40,11 +60,15 @@ void SaveReportFile(benchmark::State& state) {
 
 void SaveReportFile_Floor(benchmark::State& state) {
     ReportFiles& f = files();
-    for (auto _ : state) {
-        QFile file(f.plain);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(f.bytes) != f.bytes.size())
-            state.SkipWithError("cannot write");
-    }
+    for (auto _ : state)
+        if (!saveWithQFile(f)) state.SkipWithError("cannot write");
+    state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+void SaveReportFile_Floor_QSaveFile(benchmark::State& state) {
+    ReportFiles& f = files();
+    for (auto _ : state)
+        if (!saveWithQSaveFile(f)) state.SkipWithError("cannot write");
     state.counters["bytes"] = static_cast<double>(f.bytes.size());
 }
 
@@ -59,9 +83,8 @@ void LoadReportFile(benchmark::State& state) {
 void LoadReportFile_Floor(benchmark::State& state) {
     ReportFiles& f = files();
     for (auto _ : state) {
-        QFile file(f.plain);
-        if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
-        const QByteArray data = file.readAll();
+        const QByteArray data = loadWithQFile(f);
+        if (data.size() != f.bytes.size()) state.SkipWithError("cannot read");
         benchmark::DoNotOptimize(data.constData());
     }
 }
@@ -70,5 +93,6 @@ void LoadReportFile_Floor(benchmark::State& state) {
 
 BENCHMARK(SaveReportFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveReportFile_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveReportFile_Floor_QSaveFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadReportFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadReportFile_Floor)->Unit(benchmark::kMicrosecond);

@@ -39,45 +39,67 @@ public:
         QString current;
         double currentWidth = 0;  // measured, or a sum of measured parts
         int joins = 0;            // joins summed since the last measuring
+        qsizetype lineStart = 0;  // where the current line begins in source
+        // Set for a line whose summed width proved wrong (shaping across the joins of some
+        // scripts): that line is formed again, measuring it whole for every word.
+        bool exact = false;
         qsizetype start = 0;
         const qsizetype n = source.size();
-        while (start < n) {
-            qsizetype end = start;
-            while (end < n && !endsWord(source.at(end))) ++end;
-            if (end < n) ++end;  // the blank or hyphen belongs to the word
-            const QString word = source.mid(start, end - start);
-            start = end;
-            const double wordWidth = widthOfWord(word);
-            if (!current.isEmpty()) {
-                const double sum = currentWidth + wordWidth;
-                const double margin = (joins + 1) * slack_;
-                bool fitsToo = false;
-                double width = sum;
-                if (fitsWidth(sum + margin)) {
-                    fitsToo = true;
-                    ++joins;
-                } else if (fitsWidth(sum - margin)) {
-                    width = metrics_.width(current + word);
-                    fitsToo = fitsWidth(width);
-                    joins = 0;
-                }
-                if (fitsToo) {
-                    current += word;
-                    currentWidth = width;
-                    continue;
-                }
-                lines << current;
+        // Closes the current line; false when it had to be formed again from lineStart.
+        const auto closeLine = [&]() {
+            if (!exact && joins > 0 && !fits(current)) {
+                exact = true;
+                start = lineStart;
                 current.clear();
+                return false;
             }
-            if (fitsWidth(wordWidth)) {
-                current = word;
-                currentWidth = wordWidth;
-                joins = 0;
-            } else {
-                lines << longestFittingPrefix(word);  // the rest of the word is left off
+            lines << current;
+            current.clear();
+            exact = false;
+            return true;
+        };
+        for (;;) {
+            while (start < n) {
+                const qsizetype wordStart = start;
+                qsizetype end = start;
+                while (end < n && !endsWord(source.at(end))) ++end;
+                if (end < n) ++end;  // the blank or hyphen belongs to the word
+                const QString word = source.mid(start, end - start);
+                start = end;
+                const double wordWidth = widthOfWord(word);
+                if (!current.isEmpty()) {
+                    const double sum = currentWidth + wordWidth;
+                    const double margin = (joins + 1) * slack_;
+                    bool fitsToo = false;
+                    double width = sum;
+                    if (!exact && fitsWidth(sum + margin)) {
+                        fitsToo = true;
+                        ++joins;
+                    } else if (exact || fitsWidth(sum - margin)) {
+                        width = metrics_.width(current + word);
+                        fitsToo = fitsWidth(width);
+                        joins = 0;
+                    }
+                    if (fitsToo) {
+                        current += word;
+                        currentWidth = width;
+                        continue;
+                    }
+                    if (!closeLine()) continue;
+                }
+                if (fitsWidth(wordWidth)) {
+                    current = word;
+                    currentWidth = wordWidth;
+                    joins = 0;
+                    lineStart = wordStart;
+                } else {
+                    lines << longestFittingPrefix(word);  // the rest of the word is left off
+                    exact = false;
+                }
             }
+            // A last line formed again goes on from its start, measured whole.
+            if (current.isEmpty() || closeLine()) break;
         }
-        if (!current.isEmpty()) lines << current;
     }
 
 private:

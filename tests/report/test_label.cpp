@@ -177,6 +177,30 @@ TEST(LabelLines, EveryLineIsAsLongAsItsMeasuredTextAllows) {
     }
 }
 
+TEST(LabelLines, LinesFitWhereShapingMakesTheWholeWiderThanItsWords) {
+    // Found by fuzzing: combining marks of an Indic script, ideographs and noncharacters, which
+    // the font engine shapes wider as a whole line than as its words measured one by one.
+    const QByteArray utf16 = QByteArray::fromBase64(
+        "VAByAGEAbgBzAG0AaQB0AGUAVABPAE4ASQAtAAAAAAAAAAAAIABTCQAgAGQAZQggADIAMAAyAC7///////"
+        "80IABBAE4AVABPAE4ASQBPACAA"
+        "RABHAFMAIABTAAAgAGQAZQggADIANQAyADQALv//IABTAAAgAGQAZQggADIAMAAyADQATWluZ01lZGl1bf//////////////////"
+        "//+i////"
+        "////AEMAAAA=");
+    const QString caption(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    FontSpec font;
+    font.pointSize = 12;
+    OneLabel report(SizeValues{50, 0, 0, 984});  // 372 pixels wide
+    report.label->setFont(font);
+    report.label->setAlignment(Qt::AlignHCenter);
+    report.label->setCaption(caption);
+    ASSERT_GT(report.label->lines().size(), 1);
+    for (const QString& line : report.label->lines()) {
+        if (!line.isEmpty()) {
+            EXPECT_LE(screenPixels(line, font) + 1, 372);
+        }
+    }
+}
+
 TEST(LabelLines, SettingTheFontFormsTheLinesAgain) {
     OneLabel report(boxOfPixels(boxFor("AAA BBB")));
     report.label->setCaption(QStringLiteral("AAA BBB"));

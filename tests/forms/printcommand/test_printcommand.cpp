@@ -11,8 +11,10 @@
 #include "rlTeskTr.h"
 
 #include <gtest/gtest.h>
+#include "timebudget.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -212,4 +214,19 @@ TEST_F(PrintCommand, AHundredPreviewsOpenAtOnceAreAllFreedWhenTheyClose) {
     choose("ToolButton1");
     EXPECT_EQ(opened, 100);
     EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+}
+
+TEST_F(PrintCommand, HugeTextsGiveThePreviewsPageInUnderASecond) {
+    window->memDcr->setPlainText(QString(10 * 1024 * 1024, QChar('a')));
+    window->edtAno->setText(QString(1 << 20, QChar('9')));
+    QElapsedTimer timer;
+    qint64 ready = -1;
+    whenPreviewReady(1, [&](PreviewWindow* preview) {
+        ready = timer.elapsed();
+        preview->close();
+    });
+    timer.start();
+    choose("ToolButton1");
+    ASSERT_GE(ready, 0);
+    EXPECT_LT(ready, testing_support::budgetMs(1000));
 }
