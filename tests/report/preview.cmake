@@ -20,7 +20,7 @@ function(tesk_preview_test name)
   target_link_libraries(${name} PRIVATE GTest::gtest ${T_LIBS})
   tesk_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESK_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+    PROPERTIES ENVIRONMENT "TESK_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
 endfunction()
 
 tesk_preview_test(test_preview SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_preview.cpp LIBS tesk_preview_test_support)
