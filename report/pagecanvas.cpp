@@ -3,27 +3,33 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <map>
 
 namespace report {
 
 namespace {
-// One tiny image per resolution stands in for the screen when measuring text.
-QPaintDevice* screenMetricsDevice(double dpi) {
-    static QImage image = [dpi] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(qRound(dpi / 0.0254));
-        i.setDotsPerMeterY(qRound(dpi / 0.0254));
-        return i;
-    }();
+// One tiny image per resolution stands in for the device when measuring text.
+QPaintDevice* metricsDeviceFor(double dpi) {
+    static std::map<int, QImage> images;
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    QImage& image = images[dotsPerMeter];
+    if (image.isNull()) {
+        image = QImage(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+    }
     return &image;
 }
 }  // namespace
 
 OutputDevice OutputDevice::screen(QSizeF paperTenths) {
+    return atResolution(paperTenths, kDesignDpi);
+}
+
+OutputDevice OutputDevice::atResolution(QSizeF paperTenths, double dpi) {
     OutputDevice device;
-    const double dpi = kDesignDpi;
     device.mapping = DeviceMapping{dpi, dpi, {0, 0}};
-    device.metrics = screenMetricsDevice(dpi);
+    device.metrics = metricsDeviceFor(dpi);
     device.pageSizeDots =
         QSize(tenthsToDots(paperTenths.width(), dpi), tenthsToDots(paperTenths.height(), dpi));
     return device;

@@ -17,8 +17,10 @@ struct OutputDevice {
     QPaintDevice* metrics = nullptr;  // the device whose font metrics apply (never null)
     QSize pageSizeDots;               // size of the recorded page in dots
 
-    // The screen's page: dots at the screen's resolution, no offset.
+    // The screen's page: dots at the screen's resolution (96 dpi), no offset.
     static OutputDevice screen(QSizeF paperTenths);
+    // A page of dpi dots per inch with no offset, its fonts measured at that resolution.
+    static OutputDevice atResolution(QSizeF paperTenths, double dpi);
 };
 
 class PageCanvas {

@@ -118,13 +118,9 @@ TEST(TransferFormPages, EveryGenerationStartsAFreshStore) {
 
 TEST(TransferFormPages, PrinterPageIsRecordedInPrinterDots) {
     TransferForm form;
-    QImage metrics(1, 1, QImage::Format_RGB32);
-    metrics.setDotsPerMeterX(qRound(600 / 0.0254));
-    metrics.setDotsPerMeterY(qRound(600 / 0.0254));
-    OutputDevice printer;
+    OutputDevice printer = OutputDevice::atResolution(QSizeF(2100, 2970), 600);
     // A printable area that starts 4.23 mm (100 dots) in from each edge.
-    printer.mapping = DeviceMapping{600, 600, {42, 42}};
-    printer.metrics = &metrics;
+    printer.mapping.offsetTenths = {42, 42};
     printer.pageSizeDots = QSize(4760, 6814);
     ASSERT_TRUE(form.rep->generate(form.store, printer, {}));
     ASSERT_EQ(form.store.pageCount(), 1);

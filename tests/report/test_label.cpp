@@ -365,13 +365,7 @@ TEST(LabelPrinting, PrinterGetsTheScreenLinesAtItsOwnLineHeight) {
     // Wrapped on the screen: "AAA " and "BBB" also on a printer whose font may measure otherwise.
     OneLabel report({200, 0, 0, pixelsToTenths(boxFor("AAA "))});
     report.label->setCaption(QStringLiteral("AAA BBB"));
-    QImage metrics(1, 1, QImage::Format_RGB32);
-    metrics.setDotsPerMeterX(qRound(600 / 0.0254));
-    metrics.setDotsPerMeterY(qRound(600 / 0.0254));
-    OutputDevice printer;
-    printer.mapping = DeviceMapping{600, 600, {0, 0}};
-    printer.metrics = &metrics;
-    printer.pageSizeDots = QSize(4961, 7016);
+    const OutputDevice printer = OutputDevice::atResolution(QSizeF(2100, 2970), 600);
     std::vector<DrawOp> texts;
     for (const DrawOp& op : report.generate(printer).ops())
         if (op.kind == Kind::Text) texts.push_back(op);

@@ -44,12 +44,7 @@ std::unique_ptr<TQRImage> emblemControl(const QByteArray& jpeg) {
 
 // An A4 page generated for a device of the given resolution.
 struct Page {
-    explicit Page(double dpi) {
-        metrics.setDotsPerMeterX(qRound(dpi / 0.0254));
-        metrics.setDotsPerMeterY(qRound(dpi / 0.0254));
-        device.mapping = DeviceMapping{dpi, dpi, {0, 0}};
-        device.metrics = &metrics;
-        device.pageSizeDots = QSize(tenthsToDots(2100, dpi), tenthsToDots(2970, dpi));
+    explicit Page(double dpi) : device(OutputDevice::atResolution(QSizeF(2100, 2970), dpi)) {
         stored = StoredPage(device.pageSizeDots, dpi, dpi);
     }
     // Prints the control as its band would, with the band's top-left corner at bandOrigin.
@@ -59,7 +54,6 @@ struct Page {
         image.print(context);
     }
 
-    QImage metrics{1, 1, QImage::Format_RGB32};
     OutputDevice device;
     StoredPage stored;
 };

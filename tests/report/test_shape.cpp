@@ -12,19 +12,9 @@ OutputDevice screen96() {
     return OutputDevice::screen(QSizeF(2100, 2970));
 }
 
-// A printer's page at 600 dpi, fonts measured on an image of that resolution.
+// A printer's page at 600 dpi, fonts measured at that resolution.
 OutputDevice printer600() {
-    static QImage image = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(qRound(600 / 0.0254));
-        i.setDotsPerMeterY(qRound(600 / 0.0254));
-        return i;
-    }();
-    OutputDevice device;
-    device.mapping = DeviceMapping{600, 600, {0, 0}};
-    device.metrics = &image;
-    device.pageSizeDots = QSize(4961, 7016);
-    return device;
+    return OutputDevice::atResolution(QSizeF(2100, 2970), 600);
 }
 
 // A signature line as the summary band holds it: 1 pixel from the left, 377 long, 1 high.

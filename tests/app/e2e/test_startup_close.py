@@ -1,6 +1,7 @@
 """Start-up and closing of the real program: the main window with today's date; every way of closing it."""
 
 import datetime
+import time
 import unittest
 
 import harness
@@ -17,9 +18,17 @@ def close_with_menu(session, program, window):
 
 
 def close_with_window_manager(session, program, window):
-    # openbox's Alt+F4 closes the active window, as its close box does.
-    session.activate_window(program, MAIN_CAPTION)
-    session.key("alt+F4")
+    # openbox's Alt+F4 closes the active window, as its close box does. On a loaded machine the
+    # window manager may not have made the window active yet when the key arrives, and the key
+    # then goes nowhere; a close that did nothing is asked for again.
+    for _ in range(3):
+        session.activate_window(program, MAIN_CAPTION)
+        session.key("alt+F4")
+        deadline = time.monotonic() + 2
+        while program.running() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if not program.running():
+            return
 
 
 class StartupAndClose(harness.SessionTestCase):

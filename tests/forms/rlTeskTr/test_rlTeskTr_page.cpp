@@ -44,15 +44,8 @@ struct FilledForm {
     }
     const StoredPage& generate(double dpi = 96) {
         store.clear();
-        report::OutputDevice device = report::OutputDevice::screen(form->QuickRep1->paperSizeTenths());
-        if (dpi != 96) {
-            static QImage metrics(1, 1, QImage::Format_RGB32);
-            metrics.setDotsPerMeterX(qRound(dpi / 0.0254));
-            metrics.setDotsPerMeterY(qRound(dpi / 0.0254));
-            device.mapping = report::DeviceMapping{dpi, dpi, {0, 0}};
-            device.metrics = &metrics;
-            device.pageSizeDots = QSize(report::tenthsToDots(2100, dpi), report::tenthsToDots(2970, dpi));
-        }
+        const report::OutputDevice device =
+            report::OutputDevice::atResolution(form->QuickRep1->paperSizeTenths(), dpi);
         EXPECT_TRUE(form->QuickRep1->generate(store, device, [] { return false; }));
         EXPECT_EQ(store.pageCount(), 1);
         return store.page(0);
