@@ -3,13 +3,13 @@
 #include "jpegpicture.h"
 #include "prTeskTr.h"
 #include "previewwindow.h"
+#include "programimages.h"
 
-#include <QIcon>
 #include <memory>
 
 int main(int argc, char** argv) {
     framework::Application app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/MAINICON/tesktr.png")));
+    app.setWindowIcon(programimages::applicationIcon());
     // How JPEG pictures decode is fixed once, from the screen at start, before any report form.
     report::PictureDefaults::initFromScreen();
 

@@ -1,10 +1,13 @@
 #include "application.h"
+#include "fontpreload.h"
+#include "lazyicon.h"
 #include "messagebox_p.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStyle>
 #include <QProxyStyle>
 #include <QWidget>
 #include <new>
@@ -37,10 +40,23 @@ MessageBoxHook& messageBoxHook() {
     return hook;
 }
 
-// Hints come up after a pause, and at once when the pointer moves on to the next control
-// while a hint is still up.
-class HintTimingStyle : public QProxyStyle {
+// The application's style: the platform's own, with two changes. Hints come up after a pause,
+// and at once when the pointer moves on to the next control while a hint is still up. The
+// pictures of the tool bars' and menu bars' overflow buttons are made when first drawn (see
+// lazyicon.h).
+class ApplicationStyle : public QProxyStyle {
 public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+        if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        // The overflow buttons ask without a style option; the widget may be gone when drawn.
+        const QPointer<QStyle> base = baseStyle();
+        const QPointer<const QWidget> asking = widget;
+        return QIcon(new LazyIconEngine([base, asking, which] {
+            return base ? base->standardIcon(which, nullptr, asking.data()) : QIcon();
+        }));
+    }
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         switch (hint) {
@@ -84,14 +100,20 @@ void showDefaultError(std::exception_ptr error) {
 ORIGIN_NOINLINE Error::Error(const QString& message)
     : std::runtime_error(message.toStdString()), origin_(CALLER_ADDRESS()) {}
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+// The font configuration's reading starts before the application object connects to the display.
+Application::Application(int& argc, char** argv)
+    : Application(argc, argv, std::make_unique<detail::FontConfigurationPreload>()) {}
+
+Application::Application(int& argc, char** argv, std::unique_ptr<detail::FontConfigurationPreload> fonts)
+    : QApplication(argc, argv) {
+    fonts->finish();
     title_ = defaultTitle(applicationFilePath());
     // The title is not made the display name: Qt would add it to every window's caption.
     // Only the main window's close (or the end of the desktop session) ends the program.
     setQuitOnLastWindowClosed(false);
     // When the desktop session asks whether it may end, nothing of ours refuses: no handler of
     // commitDataRequest cancels it. Its end comes as QEvent::Quit (see event()).
-    setStyle(new HintTimingStyle);
+    setStyle(new ApplicationStyle);
 }
 
 Application::~Application() = default;

@@ -7,11 +7,16 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class QWidget;
 
 namespace framework {
+
+namespace detail {
+class FontConfigurationPreload;
+}
 
 // An error with a message meant for the user; the default error handler shows its text.
 // It remembers where it was raised, for the last-chance handler's message.
@@ -32,6 +37,7 @@ public:
     // Sets the default title (also as the display name that message boxes show), keeps the
     // last closed window from ending the loop, consents when the desktop session ends, and
     // sets the hint timings: up after 500 ms, gone after 2500 ms, at once from hint to hint.
+    // The system's font configuration is read on a second thread meanwhile.
     Application(int& argc, char** argv);
     ~Application() override;
 
@@ -71,6 +77,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    Application(int& argc, char** argv, std::unique_ptr<detail::FontConfigurationPreload> fonts);
+
     QString title_;
     bool terminating_ = false;
 };

@@ -31,10 +31,6 @@ namespace report {
 
 namespace {
 
-// Above this many pixels a page is drawn straight onto the screen, clipped, instead of being
-// kept as a picture.
-constexpr qint64 kMaxCachedPixels = 25'000'000;
-
 // The preview windows still open; they are destroyed with the application object.
 QList<QPointer<PreviewWindow>>& openWindows() {
     static QList<QPointer<PreviewWindow>> windows;
@@ -81,10 +77,6 @@ PageView::PageView(QWidget* parent) : QWidget(parent) {
 }
 
 void PageView::setPage(const StoredPage* page, QSize page100, int zoom) {
-    if (page != page_ || page100 != page100_ || zoom != zoom_) {
-        cacheValid_ = false;
-        cache_ = QImage();
-    }
     page_ = page;
     page100_ = page100;
     zoom_ = zoom;
@@ -107,25 +99,14 @@ void PageView::paintEvent(QPaintEvent* event) {
 
     const double scaleX = zoom_ / 100.0 * kDesignDpi / page_->dpiX();
     const double scaleY = zoom_ / 100.0 * kDesignDpi / page_->dpiY();
-    const QRect content(1, 1, w, h);
-    if (static_cast<qint64>(w) * h > kMaxCachedPixels) {
-        const QRect exposed = event->rect() & content;
-        painter.fillRect(exposed, Qt::white);
-        painter.setClipRect(exposed);
-        painter.translate(1, 1);
-        page_->replay(painter, scaleX, scaleY);
-        return;
-    }
-    if (!cacheValid_) {
-        const qreal ratio = devicePixelRatioF();
-        cache_ = QImage(QSize(qCeil(w * ratio), qCeil(h * ratio)), QImage::Format_RGB32);
-        cache_.setDevicePixelRatio(ratio);
-        cache_.fill(Qt::white);
-        QPainter imagePainter(&cache_);
-        page_->replay(imagePainter, scaleX, scaleY);
-        cacheValid_ = true;
-    }
-    painter.drawImage(content.topLeft(), cache_);
+    // The page is drawn from its stored operations, clipped to what needs drawing; a picture of it
+    // kept per zoom would cost a screenful of memory (7 MB at the width of a 1280-pixel screen)
+    // to save a replay of about 2 ms.
+    const QRect exposed = event->rect() & QRect(1, 1, w, h);
+    painter.fillRect(exposed, Qt::white);
+    painter.setClipRect(exposed);
+    painter.translate(1, 1);
+    page_->replay(painter, scaleX, scaleY);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -30,14 +30,13 @@ QSize pagePictureSize(QSize page100, int zoom);
 inline constexpr int kMinZoom = 2;
 inline constexpr int kMaxZoom = 2000;
 
-// Draws one stored page at a zoom, framed, from a picture rendered once per page and zoom.
+// Draws one stored page at a zoom, framed, straight from its stored operations.
 class PageView : public QWidget {
     Q_OBJECT
 public:
     explicit PageView(QWidget* parent = nullptr);
 
     void setPage(const StoredPage* page, QSize page100, int zoom);
-    const QImage& cachedPicture() const { return cache_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,8 +45,6 @@ private:
     const StoredPage* page_ = nullptr;
     QSize page100_;
     int zoom_ = 100;
-    QImage cache_;
-    bool cacheValid_ = false;
 };
 
 // The page area: scrolls the page and says when it has been resized.

@@ -11,6 +11,12 @@ target_link_libraries(tesktr_program_resources_rcc PRIVATE Qt6::Core)
 add_library(tesktr_program_resources INTERFACE)
 target_link_libraries(tesktr_program_resources INTERFACE Qt6::Core $<TARGET_OBJECTS:tesktr_program_resources_rcc>)
 
+# Reading those pictures (programimages.h).
+add_library(tesktr_program_images STATIC programimages.h programimages.cpp)
+target_include_directories(tesktr_program_images PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tesktr_program_images PUBLIC Qt6::Gui)
+tesk_warnings(tesktr_program_images)
+
 # The Windows resource script (icon "MAINICON", manifest, version block); tests compile it with
 # windres.
 set(TESK_PROGRAM_RC ${CMAKE_CURRENT_SOURCE_DIR}/program/tesktr.rc CACHE INTERNAL "the program's Windows resources")

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "memo.h"
 #include "monthlist.h"
+#include "programimages.h"
 #include "toolbar.h"
 #include "ui_prTeskTr.h"
 
@@ -69,6 +70,10 @@ TFormTeskTransmissao::TFormTeskTransmissao(QWidget* parent)
     fitLabelsToCaptions();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    // ImageList1, in the order of the buttons' image indexes.
+    ui->ToolButton1->setIcon(programimages::toolbarImage(QStringLiteral("imprimir")));
+    ui->ToolButton3->setIcon(programimages::toolbarImage(QStringLiteral("limpar")));
+    ui->ToolButton2->setIcon(programimages::toolbarImage(QStringLiteral("fechar")));
     for (QToolButton* button : {ui->ToolButton1, ui->ToolButton3, ui->ToolButton2})
         EtchedToolBar::useHintDelay(button);
 

@@ -1,5 +1,6 @@
 // The main window as its form builds it: components, places, fonts, toolbar, menu, focus, and the
 // clear and close commands.
+#include "programimages.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -189,9 +190,10 @@ TEST_F(MainWindowTest, ToolbarShowsThreeFlatImageButtonsWithHints) {
     struct Button {
         const char* name;
         const char* hint;
+        const char* image;
     };
-    for (const Button& button : {Button{"ToolButton1", "Imprimir"}, Button{"ToolButton3", "Limpar"},
-                                 Button{"ToolButton2", "Fechar"}}) {
+    for (const Button& button : {Button{"ToolButton1", "Imprimir", "imprimir"}, Button{"ToolButton3", "Limpar", "limpar"},
+                                 Button{"ToolButton2", "Fechar", "fechar"}}) {
         const QToolButton* tool = child<QToolButton>(button.name);
         ASSERT_NE(tool, nullptr) << button.name;
         EXPECT_EQ(tool->toolTip(), QString::fromLatin1(button.hint)) << button.name;
@@ -201,7 +203,12 @@ TEST_F(MainWindowTest, ToolbarShowsThreeFlatImageButtonsWithHints) {
         EXPECT_TRUE(tool->autoRaise()) << button.name;
         EXPECT_FALSE(tool->isCheckable()) << button.name;
         EXPECT_EQ(tool->iconSize(), QSize(22, 22)) << button.name;
-        EXPECT_EQ(tool->icon().pixmap(22, 22).size(), QSize(22, 22)) << button.name;
+        const QImage shown =
+            tool->icon().pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage resource = QImage(QStringLiteral(":/ImageList1/%1.png").arg(QLatin1String(button.image)))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(resource.isNull()) << button.image;
+        EXPECT_EQ(shown, resource) << button.name;
         EXPECT_EQ(tool->focusPolicy(), Qt::NoFocus) << button.name;
         EXPECT_EQ(tool->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, tool), 500)
             << button.name;
@@ -452,4 +459,12 @@ TEST_F(MainWindowTest, CloseEventIsRefusedSoTheWindowStaysUntilTheEnd) {
     QApplication::sendEvent(window.get(), &event);
     EXPECT_FALSE(event.isAccepted());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST(ProgramImages, ReadOnlyPngsAndGiveNothingForOtherFiles) {
+    EXPECT_EQ(programimages::readPng(QStringLiteral(":/MAINICON/tesktr.png")).size(), QSize(32, 32));
+    EXPECT_TRUE(programimages::readPng(QStringLiteral(":/MAINICON/tesktr.svg")).isNull());
+    EXPECT_TRUE(programimages::readPng(QStringLiteral(":/ImageList1/missing.png")).isNull());
+    EXPECT_TRUE(programimages::toolbarImage(QStringLiteral("missing")).isNull());
+    EXPECT_FALSE(programimages::toolbarImage(QStringLiteral("fechar")).isNull());
 }

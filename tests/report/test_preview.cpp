@@ -122,6 +122,15 @@ TEST(Preview, OpensMaximizedOnItsOwnWithThePageAtZoomToWidth) {
         EXPECT_EQ(at(1000, 600), QColor(250, 250, 235));
         EXPECT_EQ(at(100, 1000), QColor(Qt::white));
         EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black)) << "the page has no frame";
+
+        // A part drawn by itself, as when the page is scrolled or uncovered, is that part of the
+        // whole page: across the frame, inside the first band's fill, across its edge.
+        const QSize pictureSize = w.pageView()->size();
+        for (const QRect part : {QRect(0, 0, 40, 30), QRect(100, 150, 250, 120),
+                                 QRect(pictureSize.width() - 30, pictureSize.height() - 20, 30, 20)}) {
+            const QImage alone = w.pageView()->grab(part).toImage().convertToFormat(shown.format());
+            EXPECT_EQ(alone, shown.copy(part)) << part.x() << "," << part.y();
+        }
     });
     EXPECT_TRUE(seen);
 }
@@ -319,8 +328,7 @@ TEST(Preview, ZoomsOutsideTwoTo2000PercentAreIgnored) {
             EXPECT_EQ(w.zoom(), c.kept) << "asked " << c.asked;
             EXPECT_EQ(w.pageView()->size(), report::pagePictureSize(kA4Portrait100, c.kept));
         }
-        w.repaint();  // a page of 15884 by 22464 pixels is drawn without keeping a picture of it
-        EXPECT_TRUE(w.pageView()->cachedPicture().isNull());
+        w.repaint();  // a page of 15884 by 22464 pixels is drawn, clipped to the window
     });
 }
 

@@ -58,6 +58,13 @@ class StartupAndClose(harness.SessionTestCase):
                      "edtAdq", "edtTitular"):
             self.assertEqual(self.session.text_of(fields[name]), "", f"{name} starts empty")
 
+        # Nothing the window shows at start makes Qt load its image-format plugins (each is loaded
+        # only to guess a picture's format).
+        with open(f"/proc/{program.pid}/maps", encoding="utf-8", errors="replace") as maps:
+            loaded = sorted({line.split()[-1] for line in maps
+                             if "/imageformats/" in line or "libQt6Svg" in line})
+        self.assertEqual(loaded, [], "image-format plugins loaded at start-up")
+
         close_with_button(self.session, program, window)
         self.assertExitsCleanly(program)
 
