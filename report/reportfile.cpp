@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <zlib.h>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // Layout, all numbers little-endian:
 //   header   magic "TeskQRP" 0x1A, u32 version, u32 CRC-32 of everything after the header
@@ -73,19 +75,6 @@ bool indexedFormat(QImage::Format format) {
 
 qsizetype rowBytes(int width, int depth) {
     return (static_cast<qsizetype>(width) * depth + 7) / 8;
-}
-
-const std::array<quint32, 256>& crcTable() {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
 }
 
 class Writer {
@@ -334,10 +323,16 @@ QString displayName(const QString& path) {
 
 namespace detail {
 quint32 reportFileChecksum(QByteArrayView data) {
-    const auto& table = crcTable();
-    quint32 c = 0xFFFFFFFFu;
-    for (char ch : data) c = table[(c ^ static_cast<quint8>(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    // The CRC-32 of zip and PNG, from zlib, which takes its length in pieces of at most 4 GB.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto* bytes = reinterpret_cast<const Bytef*>(data.data());
+    for (qsizetype left = data.size(); left > 0;) {
+        const uInt piece = static_cast<uInt>(qMin<qsizetype>(left, std::numeric_limits<uInt>::max()));
+        crc = crc32(crc, bytes, piece);
+        bytes += piece;
+        left -= piece;
+    }
+    return static_cast<quint32>(crc);
 }
 }  // namespace detail
 

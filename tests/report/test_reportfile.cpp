@@ -386,3 +386,16 @@ TEST(ReportFile, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("report.QRP")});
 }
+
+// The checksum is the CRC-32 of zip and PNG, so that files written by earlier builds still load.
+TEST(ReportFile, TheChecksumIsTheStandardCrc32) {
+    const struct {
+        QByteArray data;
+        quint32 crc;
+    } cases[] = {{QByteArray(), 0u},
+                 {QByteArray("123456789"), 0xCBF43926u},
+                 {QByteArray("The quick brown fox jumps over the lazy dog"), 0x414FA339u},
+                 {QByteArray(1 << 20, '\0'), 0xA738EA1Cu}};
+    for (const auto& c : cases)
+        EXPECT_EQ(report::detail::reportFileChecksum(c.data), c.crc) << c.data.size() << " bytes";
+}
