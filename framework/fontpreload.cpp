@@ -28,12 +28,4 @@ void FontConfigurationPreload::finish() {
     if (reader_.joinable()) reader_.join();
 }
 
-bool FontConfigurationPreload::available() {
-#if defined(TESK_HAVE_FONTCONFIG)
-    return true;
-#else
-    return false;
-#endif
-}
-
 }  // namespace framework::detail

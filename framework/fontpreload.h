@@ -20,8 +20,6 @@ public:
 
     // Waits for the reading to end; afterwards it is done or was never started.
     void finish();
-    // Whether this platform reads its font configuration ahead of time.
-    static bool available();
 
 private:
     std::thread reader_;
