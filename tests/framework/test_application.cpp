@@ -1,6 +1,10 @@
 // The title, the run loop with its terminating state, and nested waits.
 #include "test_fixture.h"
 
+#if defined(TESK_HAVE_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
@@ -171,3 +175,20 @@ TEST_F(ApplicationTest, ClosingTheLastWindowDoesNotEndTheLoop) {
 }
 
 }  // namespace
+
+#if defined(TESK_HAVE_FONTCONFIG)
+// The font configuration is read while the application object is made: when the first text is
+// measured, fontconfig has it at hand. Read again from nothing, it takes far longer.
+TEST_F(ApplicationTest, TheFontConfigurationIsReadByTheTimeTheApplicationExists) {
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(FcInit());
+    const qint64 atHand = timer.nsecsElapsed();
+
+    FcFini();
+    timer.restart();
+    ASSERT_TRUE(FcInit());
+    const qint64 fromNothing = timer.nsecsElapsed();
+    EXPECT_LT(atHand * 5, fromNothing) << atHand << " ns at hand, " << fromNothing << " ns from nothing";
+}
+#endif
