@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,16 @@ struct DrawOp {
     bool operator==(const DrawOp& other) const;
 };
 
+// What drawing one page may cost, in nanoseconds of a typical desktop machine as
+// StoredPage::drawCost() estimates it. A page beyond it would keep the window from answering for
+// longer than a fraction of a second at each paint; the report file refuses such pages. The
+// largest page the report engine makes costs a small part of it.
+inline constexpr double kMaxPageDrawCost = 500e6;
+
+// A text is drawn from at most this many of its first UTF-16 units: more cannot fit on a page
+// in any readable size, and shaping them all would take seconds.
+inline constexpr qsizetype kMaxDrawnTextUnits = 4096;
+
 class StoredPage {
 public:
     StoredPage() = default;
@@ -55,10 +66,19 @@ public:
     double dpiY() const { return dpiY_; }
 
     const std::vector<DrawOp>& ops() const { return ops_; }
-    void add(DrawOp op) { ops_.push_back(std::move(op)); }
+    void add(DrawOp op);
+
+    // Where each operation can leave marks, in page dots, one for each of ops(); computed when the
+    // operation is added. A text's is generous: its width is not measured.
+    const std::vector<QRectF>& bounds() const { return bounds_; }
+
+    // An estimate of what drawing the whole page costs, in nanoseconds: operations wholly off the
+    // page cost nothing, and a fill, a line or a picture costs by the part of the page it covers.
+    double drawCost() const;
 
     // Draws the page onto painter's device so that the page's dots map onto
     // (dots * scaleX, dots * scaleY) of the device. Fonts keep their size relative to the page.
+    // Only what falls on the page and inside the painter's clip is drawn.
     void replay(QPainter& painter, double scaleX = 1.0, double scaleY = 1.0) const;
 
     // The page drawn onto a white image of its own size in dots, for tests and thumbnails.
@@ -74,6 +94,7 @@ private:
     double dpiX_ = 96;
     double dpiY_ = 96;
     std::vector<DrawOp> ops_;
+    std::vector<QRectF> bounds_;
 };
 
 class PageStore {

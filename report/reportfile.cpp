@@ -2,13 +2,19 @@
 
 #include "units.h"
 
+#include <zlib.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
-#include <zlib.h>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,20 +37,81 @@ namespace {
 constexpr char kMagic[8] = {'T', 'e', 's', 'k', 'Q', 'R', 'P', '\x1a'};
 constexpr quint32 kVersion = 1;
 
-// What the reader accepts; anything beyond is taken for damage.
+// What a report file may hold. The writer refuses, and the reader takes for damage, anything
+// beyond: both ask the same functions below, so that every file written can be read.
 constexpr quint32 kMaxPages = 10000;
 constexpr quint32 kMaxOpsPerPage = 1000000;
-constexpr quint32 kMaxStringUnits = 1000000;
 constexpr int kMaxPageDots = 30000;
 constexpr double kMinDpi = 24;
 constexpr double kMaxDpi = 4800;
 constexpr double kMaxPageTenths = 10000;  // one metre either way
-constexpr int kMaxCoordinate = 1000000;
+// Positions and extents of operations, wide enough for a one-line label of millions of
+// characters; a rectangle's far edges stay within it too, so that nothing overflows.
+constexpr qint64 kMaxCoordinate = qint64(1) << 30;
 constexpr double kMaxPointSize = 1000;
 constexpr int kMaxPenWidth = 10000;
 constexpr int kMaxImageSide = 20000;
 // The smallest an operation can be in the file: every field present, strings and image empty.
 constexpr qsizetype kMinOpBytes = 1 + 16 + 8 + 8 + 4 + (4 + 8 + 1 + 1) + (1 + 8) + 4 + 4;
+// A page takes at least 28 bytes.
+constexpr qsizetype kMinPageBytes = 4 + 4 + 8 + 8 + 4;
+
+bool coordinateFits(qint64 v) {
+    return v >= -kMaxCoordinate && v <= kMaxCoordinate;
+}
+
+bool pointFits(const QPoint& p) {
+    return coordinateFits(p.x()) && coordinateFits(p.y());
+}
+
+bool rectFits(qint64 x, qint64 y, qint64 width, qint64 height) {
+    return coordinateFits(x) && coordinateFits(y) && coordinateFits(width) && coordinateFits(height) &&
+           coordinateFits(x + width) && coordinateFits(y + height);
+}
+
+bool rectFits(const QRect& r) {
+    return rectFits(r.x(), r.y(), r.width(), r.height());
+}
+
+bool dpiFits(double dpi) {
+    return std::isfinite(dpi) && dpi >= kMinDpi && dpi <= kMaxDpi;
+}
+
+bool pageSizeFits(QSize dots, double dpiX, double dpiY) {
+    return dots.width() >= 1 && dots.height() >= 1 && dots.width() <= kMaxPageDots &&
+           dots.height() <= kMaxPageDots && dpiFits(dpiX) && dpiFits(dpiY) &&
+           dotsToTenths(dots.width(), dpiX) <= kMaxPageTenths &&
+           dotsToTenths(dots.height(), dpiY) <= kMaxPageTenths;
+}
+
+bool pointSizeFits(double points) {
+    return std::isfinite(points) && points > 0 && points <= kMaxPointSize;
+}
+
+bool imageSizeFits(qint64 width, qint64 height) {
+    return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+// Why an operation cannot be stored, or null when it can.
+const char* opProblem(const DrawOp& op) {
+    if (!rectFits(op.rect) || !pointFits(op.from) || !pointFits(op.to))
+        return "a drawing lies too far off the page";
+    if (!pointSizeFits(op.font.pointSize)) return "a font size is out of range";
+    if (op.penWidth < 0 || op.penWidth > kMaxPenWidth) return "a line is too thick";
+    if (!op.image.isNull() && !imageSizeFits(op.image.width(), op.image.height()))
+        return "a picture is too large";
+    return nullptr;
+}
+
+// Why a page cannot be stored (or, when read, shown), or null when it can.
+const char* pageProblem(const StoredPage& page) {
+    if (!pageSizeFits(page.sizeDots(), page.dpiX(), page.dpiY())) return "a page size is out of range";
+    if (page.ops().size() > kMaxOpsPerPage) return "a page holds too many drawings";
+    for (const DrawOp& op : page.ops())
+        if (const char* problem = opProblem(op)) return problem;
+    if (page.drawCost() > kMaxPageDrawCost) return "a page would take too long to draw";
+    return nullptr;
+}
 
 bool storableFormat(QImage::Format format) {
     switch (format) {
@@ -190,14 +257,9 @@ public:
         if (v < low || v > high) damaged();
         return v;
     }
-    double rangedDouble(double low, double high) {
-        const double v = f64();
-        if (!std::isfinite(v) || v < low || v > high) damaged();
-        return v;
-    }
-    QString string(quint32 maxUnits = kMaxStringUnits) {
+    // A string's length is bounded by the bytes that are left.
+    QString string() {
         const quint32 units = u32();
-        if (units > maxUnits) damaged();
         const char* p = take(static_cast<qsizetype>(units) * 2);
         QString s(static_cast<qsizetype>(units), Qt::Uninitialized);
         for (quint32 i = 0; i < units; ++i) {
@@ -207,9 +269,14 @@ public:
         }
         return s;
     }
-    int coordinate() { return ranged(-kMaxCoordinate, kMaxCoordinate); }
+    int coordinate() {
+        const qint32 v = i32();
+        if (!coordinateFits(v)) damaged();
+        return v;
+    }
     QRect rect() {
         const int x = coordinate(), y = coordinate(), w = coordinate(), h = coordinate();
+        if (!rectFits(x, y, w, h)) damaged();
         return QRect(x, y, w, h);
     }
     QPoint point() {
@@ -227,9 +294,9 @@ public:
     }
     FontSpec font() {
         FontSpec f;
-        f.family = string(1000);
-        f.pointSize = rangedDouble(0, kMaxPointSize);
-        if (f.pointSize <= 0) damaged();
+        f.family = string();
+        f.pointSize = f64();
+        if (!pointSizeFits(f.pointSize)) damaged();
         f.bold = flag();
         f.italic = flag();
         return f;
@@ -245,7 +312,7 @@ public:
         if (formatValue >= QImage::NImageFormats) damaged();
         const auto format = static_cast<QImage::Format>(formatValue);
         if (!storableFormat(format)) damaged();
-        if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) damaged();
+        if (!imageSizeFits(width, height)) damaged();
         const bool indexed = indexedFormat(format);
         const quint32 maxColors = format == QImage::Format_Indexed8 ? 256 : 2;
         if (indexed ? (colorCount < 1 || colorCount > maxColors) : colorCount != 0) damaged();
@@ -286,25 +353,28 @@ public:
         op.image = image();
         return op;
     }
-    StoredPage page() {
-        const int width = ranged(1, kMaxPageDots), height = ranged(1, kMaxPageDots);
-        const double dpiX = rangedDouble(kMinDpi, kMaxDpi), dpiY = rangedDouble(kMinDpi, kMaxDpi);
-        if (dotsToTenths(width, dpiX) > kMaxPageTenths || dotsToTenths(height, dpiY) > kMaxPageTenths)
-            damaged();
+    StoredPage page(quint32 number) {
+        const int width = i32(), height = i32();
+        const double dpiX = f64(), dpiY = f64();
+        if (!pageSizeFits(QSize(width, height), dpiX, dpiY)) damaged();
         StoredPage page(QSize(width, height), dpiX, dpiY);
         const quint32 count = u32();
         if (count > kMaxOpsPerPage || static_cast<qsizetype>(count) * kMinOpBytes > left()) damaged();
         for (quint32 i = 0; i < count; ++i) page.add(op());
+        // What every value allows together: the page must be drawable in a moment.
+        if (page.drawCost() > kMaxPageDrawCost)
+            throw ReportFileError(
+                ReportFileError::Reason::TooComplex,
+                QStringLiteral("Page %1 of the report file holds more than can be drawn").arg(number));
         return page;
     }
     PageStore store() {
-        PageStore result(string(10000));
+        PageStore result(string());
         const quint32 count = u32();
-        // A page takes at least 28 bytes.
-        if (count > kMaxPages || static_cast<qsizetype>(count) * 28 > left()) damaged();
+        if (count > kMaxPages || static_cast<qsizetype>(count) * kMinPageBytes > left()) damaged();
         std::vector<StoredPage> pages;
         pages.reserve(count);
-        for (quint32 i = 0; i < count; ++i) pages.push_back(page());
+        for (quint32 i = 0; i < count; ++i) pages.push_back(page(i + 1));
         if (left() != 0) damaged();
         result.replacePages(std::move(pages));
         return result;
@@ -337,6 +407,14 @@ quint32 reportFileChecksum(QByteArrayView data) {
 }  // namespace detail
 
 QByteArray encodeReportFile(const PageStore& store) {
+    const auto refuse = [](const QString& why) {
+        throw ReportFileError(ReportFileError::Reason::CannotStore,
+                              QStringLiteral("The report cannot be saved as a report file: %1").arg(why));
+    };
+    if (static_cast<quint64>(store.pageCount()) > kMaxPages) refuse(QStringLiteral("it has too many pages"));
+    for (const StoredPage& page : store.pages())
+        if (const char* problem = pageProblem(page)) refuse(QString::fromLatin1(problem));
+
     Writer body;
     body.string(store.title());
     body.u32(static_cast<quint32>(store.pageCount()));
@@ -360,7 +438,10 @@ QByteArray encodeReportFile(const PageStore& store) {
             body.i32(op.penWidth);
             body.image(op.image);
         }
+        if (body.data().size() > kMaxReportFileSize) break;  // refused below; no need to go on
     }
+    if (detail::kReportFileHeaderSize + body.data().size() > kMaxReportFileSize)
+        refuse(QStringLiteral("it would be larger than %1 MB").arg(kMaxReportFileSize >> 20));
     Writer file;
     file.bytes(kMagic, sizeof kMagic);
     file.u32(kVersion);
@@ -389,12 +470,52 @@ PageStore decodeReportFile(QByteArrayView data) {
     return Reader(body).store();
 }
 
+namespace {
+
+[[noreturn]] void notAFile(const QString& path) {
+    throw ReportFileError(ReportFileError::Reason::NotAFile,
+                          QStringLiteral("%1 is not a file").arg(displayName(path)));
+}
+
+// The file that a save to path writes: links are followed to what they name, which need not
+// exist yet.
+QString saveTarget(const QString& path) {
+    QFileInfo info(path);
+    for (int hops = 0; info.isSymLink(); ++hops) {
+        if (hops == 40)  // as the system gives up on a loop of links
+            throw ReportFileError(
+                ReportFileError::Reason::WriteFailed,
+                QStringLiteral("The report cannot be saved to %1: too many links").arg(displayName(path)));
+        info.setFile(info.symLinkTarget());
+    }
+    return info.filePath();
+}
+
+}  // namespace
+
+namespace detail {
+bool writeCompletely(QFileDevice& file, QByteArrayView data) {
+    // The system may take a write in part (a disk that is filling up); the rest is offered again,
+    // so that the write that fails says why.
+    while (!data.isEmpty()) {
+        const qint64 written = file.write(data.data(), data.size());
+        if (written <= 0) return false;
+        data = data.sliced(written);
+    }
+    return true;
+}
+}  // namespace detail
+
 void saveReportFile(const PageStore& store, const QString& path) {
     const QByteArray data = encodeReportFile(store);
-    QSaveFile file(path);
+    const QString target = saveTarget(path);
+    // A device or a pipe would be replaced by a regular file, a folder cannot be: neither is saved to.
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isFile()) notAFile(path);
+    QSaveFile file(target);
     // Unbuffered, so that a short write (a full disk, a size limit) shows in what write() returns:
     // through the buffer it is lost, and commit() would put a truncated file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() ||
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !detail::writeCompletely(file, data) ||
         !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -408,19 +529,49 @@ PageStore loadReportFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
         throw ReportFileError(ReportFileError::Reason::NotFound, QStringLiteral("File does not exist"));
-    if (info.size() > kMaxReportFileSize)
+    if (!info.isFile()) notAFile(path);
+    const auto readFailed = [&](const QString& reason) {
+        return ReportFileError(
+            ReportFileError::Reason::ReadFailed,
+            QStringLiteral("The report file %1 cannot be read: %2").arg(displayName(path), reason));
+    };
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Opened without waiting, and its kind checked on what was opened: a pipe put in place of the
+    // file after the check above must not keep the program waiting for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw readFailed(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        notAFile(path);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw readFailed(file.errorString());
+    }
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) throw readFailed(file.errorString());
+#endif
+    const qint64 size = file.size();
+    if (size > kMaxReportFileSize)
         throw ReportFileError(ReportFileError::Reason::TooLarge,
                               QStringLiteral("The report file %1 is too large").arg(displayName(path)));
-    QFile file(path);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly)) data = file.read(kMaxReportFileSize + 1);
-    if (!file.isOpen() || file.error() != QFileDevice::NoError)
-        throw ReportFileError(ReportFileError::Reason::ReadFailed,
-                              QStringLiteral("The report file %1 cannot be read: %2")
-                                  .arg(displayName(path), file.errorString()));
     try {
+        // The header first: a file of another kind is told as such without reading it all.
+        QByteArray data = file.read(detail::kReportFileHeaderSize);
+        if (file.error() != QFileDevice::NoError) throw readFailed(file.errorString());
+        if (data.size() < qsizetype(sizeof kMagic) ||
+            std::memcmp(data.constData(), kMagic, sizeof kMagic) != 0)
+            return decodeReportFile(data);  // refuses it
+        // One byte more than the size: a file that grew meanwhile is still held to the limit.
+        data += file.read(qMin<qint64>(size, kMaxReportFileSize) + 1 - data.size());
+        if (file.error() != QFileDevice::NoError) throw readFailed(file.errorString());
         return decodeReportFile(data);
     } catch (const ReportFileError& e) {
+        if (e.reason() == ReportFileError::Reason::ReadFailed) throw;
         throw ReportFileError(e.reason(), QStringLiteral("%1: %2").arg(displayName(path), e.message()));
     }
 }

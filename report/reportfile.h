@@ -14,6 +14,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QFileDevice;
+
 namespace report {
 
 class ReportFileError : public framework::Error {
@@ -24,6 +26,9 @@ public:
         NewerVersion,   // written by a later version of the format
         Damaged,        // truncated, or a value out of its range, or the checksum does not match
         TooLarge,       // the file exceeds what the reader accepts
+        TooComplex,     // a page would take too long to draw
+        NotAFile,       // a device, a pipe, a folder: not a regular file
+        CannotStore,    // the pages hold what a report file cannot keep; nothing is written
         ReadFailed,     // the system could not read it
         WriteFailed,    // the system could not write it
     };
@@ -40,22 +45,31 @@ inline constexpr char kReportFileSuffix[] = "QRP";
 // The largest report file that is read, in bytes.
 inline constexpr qint64 kMaxReportFileSize = 256 * 1024 * 1024;
 
-// The title and pages of store in the report-file format.
+// The title and pages of store in the report-file format. Refuses, with CannotStore, a store
+// that the reader would not take back: a page beyond the reader's limits (draw cost included)
+// or a file larger than kMaxReportFileSize.
 QByteArray encodeReportFile(const PageStore& store);
 
 // Reads a report file held in memory. Throws ReportFileError.
 PageStore decodeReportFile(QByteArrayView data);
 
 // Writes store to path through a temporary file that replaces path only once it is complete:
-// a failed write leaves whatever was at path before. Throws ReportFileError with the reason.
+// a failed write leaves whatever was at path before. A link is followed: the file it names is
+// replaced, keeping its permissions, and the link stays. A path that names (or links to) a
+// device, a pipe or a folder is refused with NotAFile. Throws ReportFileError with the reason.
 void saveReportFile(const PageStore& store, const QString& path);
 
-// Reads the report file at path. Throws ReportFileError (NotFound: "File does not exist").
+// Reads the report file at path. Only a regular file is opened, and without waiting, so that a
+// pipe cannot hold the program; its header is checked before the rest is read. Throws
+// ReportFileError (NotFound: "File does not exist").
 PageStore loadReportFile(const QString& path);
 
 namespace detail {
 // The checksum that the file's header carries over the rest of the file (CRC-32, as zlib's).
 quint32 reportFileChecksum(QByteArrayView data);
+// Writes all of data, offering what a short write left again, so that a failure carries the
+// system's reason in file.errorString(). False when it fails.
+bool writeCompletely(QFileDevice& file, QByteArrayView data);
 // Size of the fixed header: magic number, version, checksum.
 inline constexpr qsizetype kReportFileHeaderSize = 16;
 }  // namespace detail
