@@ -7,10 +7,19 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QStyle>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QWidget>
 #include <new>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#endif
 
 // Error records the address it is constructed from, so its constructor must stay a call.
 #if defined(__GNUC__)
@@ -46,7 +55,8 @@ MessageBoxHook& messageBoxHook() {
 // lazyicon.h).
 class ApplicationStyle : public QProxyStyle {
 public:
-    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
         if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
             return QProxyStyle::standardIcon(which, option, widget);
         // The overflow buttons ask without a style option; the widget may be gone when drawn.
@@ -95,6 +105,22 @@ void showDefaultError(std::exception_ptr error) {
     if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
+#ifdef Q_OS_UNIX
+// SIGTERM and SIGHUP are how the session's end reaches a program here. The handler only writes
+// the signal's number into a socket pair; the user-interface thread reads it from its loop.
+int endSignalSockets[2] = {-1, -1};
+QSocketNotifier* endSignalNotifier = nullptr;
+struct sigaction savedTerm {
+}, savedHup{};
+
+extern "C" void onEndSignal(int signal) {
+    const int savedErrno = errno;
+    const char number = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(endSignalSockets[0], &number, 1);
+    errno = savedErrno;
+}
+#endif
+
 }  // namespace
 
 ORIGIN_NOINLINE Error::Error(const QString& message)
@@ -114,9 +140,55 @@ Application::Application(int& argc, char** argv, std::unique_ptr<detail::FontCon
     // When the desktop session asks whether it may end, nothing of ours refuses: no handler of
     // commitDataRequest cancels it. Its end comes as QEvent::Quit (see event()).
     setStyle(new ApplicationStyle);
+    watchEndSignals();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    unwatchEndSignals();
+}
+
+void Application::watchEndSignals() {
+#ifdef Q_OS_UNIX
+    if (endSignalNotifier) return;  // another application object watches already
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, endSignalSockets) != 0) return;
+    ::fcntl(endSignalSockets[0], F_SETFL, O_NONBLOCK);  // a flood of signals must not block the handler
+    ::fcntl(endSignalSockets[1], F_SETFL, O_NONBLOCK);
+    endSignalNotifier = new QSocketNotifier(endSignalSockets[1], QSocketNotifier::Read, this);
+    connect(endSignalNotifier, &QSocketNotifier::activated, this, [this] {
+        char numbers[16];
+        while (::read(endSignalSockets[1], numbers, sizeof numbers) > 0) {
+        }
+        sessionEnds();
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &savedTerm);
+    sigaction(SIGHUP, &action, &savedHup);
+#endif
+}
+
+void Application::unwatchEndSignals() {
+#ifdef Q_OS_UNIX
+    if (!endSignalNotifier || endSignalNotifier->parent() != this) return;
+    sigaction(SIGTERM, &savedTerm, nullptr);
+    sigaction(SIGHUP, &savedHup, nullptr);
+    delete endSignalNotifier;
+    endSignalNotifier = nullptr;
+    for (int& fd : endSignalSockets) {
+        ::close(fd);
+        fd = -1;
+    }
+#endif
+}
+
+void Application::sessionEnds() {
+    if (!terminating_) {
+        terminating_ = true;
+        exit(0);  // every running loop returns, the innermost first
+    }
+}
 
 Application* Application::instance() {
     return qobject_cast<Application*>(QCoreApplication::instance());
@@ -172,10 +244,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 bool Application::event(QEvent* event) {
     // Our own quit request, or the system's (the desktop session ends).
     if (event->type() == quitRequest || event->type() == QEvent::Quit) {
-        if (!terminating_) {
-            terminating_ = true;
-            exit(0);  // every running loop returns, the innermost first
-        }
+        sessionEnds();
         event->accept();
         return true;
     }

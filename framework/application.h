@@ -35,7 +35,8 @@ class Application : public QApplication {
     Q_OBJECT
 public:
     // Sets the default title (also as the display name that message boxes show), keeps the
-    // last closed window from ending the loop, consents when the desktop session ends, and
+    // last closed window from ending the loop, consents when the desktop session ends (and
+    // takes SIGTERM and SIGHUP for its end, where the system has them), and
     // sets the hint timings: up after 500 ms, gone after 2500 ms, at once from hint to hint.
     // The system's font configuration is read on a second thread meanwhile.
     Application(int& argc, char** argv);
@@ -49,7 +50,8 @@ public:
     QString title() const { return title_; }
     static QString defaultTitle(const QString& executablePath);
 
-    // True from the moment the quit request is taken from the queue (or the desktop session ends).
+    // True from the moment the quit request is taken from the queue (or the desktop session ends,
+    // which SIGTERM and SIGHUP also tell).
     bool isTerminating() const { return terminating_; }
 
     // Asks the application to end: posts the quit request. The terminating state is set when a
@@ -78,6 +80,9 @@ protected:
 
 private:
     Application(int& argc, char** argv, std::unique_ptr<detail::FontConfigurationPreload> fonts);
+    void sessionEnds();
+    void watchEndSignals();
+    void unwatchEndSignals();
 
     QString title_;
     bool terminating_ = false;

@@ -5,9 +5,11 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <csignal>
 #include <string>
 
 using framework::Application;
@@ -192,3 +194,22 @@ TEST_F(ApplicationTest, TheFontConfigurationIsReadByTheTimeTheApplicationExists)
     EXPECT_LT(atHand * 5, fromNothing) << atHand << " ns at hand, " << fromNothing << " ns from nothing";
 }
 #endif
+
+// SIGTERM and SIGHUP are the session's end: the loop returns with 0 instead of the process dying.
+class EndSignal : public ApplicationTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndSignal, EndsTheLoopAsTheSessionsEndDoes) {
+    bool terminatingInHandler = true;
+    QTimer::singleShot(0, [&] {
+        ::kill(::getpid(), GetParam());
+        terminatingInHandler = app().isTerminating();  // not yet: the loop takes it
+    });
+    EXPECT_EQ(runWithWatchdog(), 0);
+    EXPECT_FALSE(terminatingInHandler);
+    EXPECT_TRUE(app().isTerminating());
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndHup, EndSignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });

@@ -27,6 +27,9 @@ tesk_preview_test(test_preview SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_preview.cp
 # Ends the application: a process of its own.
 tesk_preview_test(test_preview_terminate SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_preview_terminate.cpp
   LIBS tesk_preview_test_support)
+# Ends the application by signal: a process of its own.
+tesk_preview_test(test_preview_signal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_preview_signal.cpp
+  LIBS tesk_preview_test_support)
 tesk_preview_test(test_printing SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_printing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_printing_pdf_support.h LIBS tesk_preview_test_support)
 tesk_preview_test(test_printing_cups SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_printing_cups.cpp
