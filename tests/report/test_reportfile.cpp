@@ -8,10 +8,16 @@
 #include "timebudget.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QtEndian>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -374,15 +380,18 @@ TEST(ReportFile, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
     limited.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     bool failed = false;
+    QString reason;
     try {
         report::saveReportFile(big, path);
     } catch (const ReportFileError& e) {
         failed = e.reason() == Reason::WriteFailed;
+        reason = e.message();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(failed) << "the failed write was not reported";
+    EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << reason.toStdString();
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("report.QRP")});
 }
@@ -398,4 +407,208 @@ TEST(ReportFile, TheChecksumIsTheStandardCrc32) {
                  {QByteArray(1 << 20, '\0'), 0xA738EA1Cu}};
     for (const auto& c : cases)
         EXPECT_EQ(report::detail::reportFileChecksum(c.data), c.crc) << c.data.size() << " bytes";
+}
+
+namespace {
+
+// A page of count operations made by make(i), at the preview's resolution.
+template <typename Make>
+report::PageStore pageOf(int count, Make make) {
+    report::PageStore store(QStringLiteral("hostile"));
+    report::StoredPage& page = store.newPage(QSize(794, 1123), 96, 96);
+    for (int i = 0; i < count; ++i) page.add(make(i));
+    return store;
+}
+
+report::DrawOp fill(QRect rect) {
+    report::DrawOp op;
+    op.kind = report::DrawOp::Kind::Fill;
+    op.rect = rect;
+    op.color = Qt::red;
+    return op;
+}
+
+report::DrawOp text(QPoint at, const QString& s, double points) {
+    report::DrawOp op;
+    op.kind = report::DrawOp::Kind::Text;
+    op.from = at;
+    op.text = s;
+    op.font.pointSize = points;
+    return op;
+}
+
+}  // namespace
+
+// Files made to keep the window busy: each is refused when loaded, with its reason, quickly.
+TEST(ReportFile, PagesTooCostlyToDrawAreNeverWritten) {
+    const struct {
+        const char* name;
+        report::PageStore store;
+    } cases[] = {
+        {"10,000 texts in a 1,000-point font", pageOf(10000,
+                                                      [](int i) {
+                                                          return text(QPoint(i % 700, 100 + i % 1000),
+                                                                      QStringLiteral("Transmissão"), 1000);
+                                                      })},
+        {"a million fills over the whole page",
+         pageOf(1000000, [](int) { return fill(QRect(0, 0, 794, 1123)); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The writer refuses it: a file that would be refused is never written.
+        try {
+            report::encodeReportFile(c.store);
+            ADD_FAILURE() << "the page was written";
+        } catch (const ReportFileError& e) {
+            EXPECT_EQ(e.reason(), Reason::CannotStore);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("too long to draw")))
+                << e.message().toStdString();
+        }
+    }
+}
+
+// The same drawings wholly off the page cost nothing, so they are kept, and culled when drawn.
+TEST(ReportFile, DrawingsOffThePageCostNothingAndComeBack) {
+    const report::PageStore store =
+        pageOf(1000000, [](int i) { return fill(QRect(900 + i % 100, 5, 794, 1123)); });
+    EXPECT_EQ(store.page(0).drawCost(), 0);
+    const report::PageStore loaded = roundTrip(store);
+    ASSERT_EQ(loaded.pageCount(), 1);
+    EXPECT_EQ(loaded.page(0), store.page(0));
+    QElapsedTimer timer;
+    timer.start();
+    const QImage image = loaded.page(0).toImage();
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000));
+    EXPECT_EQ(image.pixel(793, 1122), qRgb(255, 255, 255));
+}
+
+// A page beyond the bound that no writer of ours makes: the reader refuses it on its own.
+TEST(ReportFile, ACraftedCostlyPageIsRefusedAtLoading) {
+    // Encoded while cheap (off the page), then every fill moved onto it; checksum made again.
+    const int count = 20000;
+    QByteArray data =
+        report::encodeReportFile(pageOf(count, [](int) { return fill(QRect(5000, 0, 794, 1123)); }));
+    // Each fill operation: kind, then the rectangle's x at a fixed place in its record.
+    const QByteArray x5000("\x88\x13\0\0", 4), x0("\0\0\0\0", 4);
+    QByteArray body = data.mid(report::detail::kReportFileHeaderSize);
+    qsizetype moved = 0;
+    for (qsizetype at = body.indexOf(x5000); at >= 0; at = body.indexOf(x5000, at + 4), ++moved)
+        body.replace(at, 4, x0);
+    ASSERT_EQ(moved, count);
+    QByteArray file = data.left(12);
+    char le[4];
+    qToLittleEndian<quint32>(report::detail::reportFileChecksum(body), le);
+    file.append(le, 4);
+    file += body;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        report::decodeReportFile(file);
+        FAIL() << "the costly page was read";
+    } catch (const ReportFileError& e) {
+        EXPECT_EQ(e.reason(), Reason::TooComplex);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Page 1"))) << e.message().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000));
+}
+
+// Not a regular file: refused at once, nothing read, no wait on a pipe without a writer.
+TEST(ReportFile, OnlyRegularFilesAreLoaded) {
+    const QString dir = testing_support::testOutputDir(QStringLiteral("reportfile-kinds"));
+    const QString pipe = dir + QStringLiteral("/pipe.QRP");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString linkToDevice = dir + QStringLiteral("/random.QRP");
+    QFile::remove(linkToDevice);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), linkToDevice));
+    for (const QString& path : {pipe, QStringLiteral("/dev/urandom"), linkToDevice, dir}) {
+        SCOPED_TRACE(path.toStdString());
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            report::loadReportFile(path);
+            ADD_FAILURE() << "read";
+        } catch (const ReportFileError& e) {
+            EXPECT_EQ(e.reason(), Reason::NotAFile);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("is not a file"))) << e.message().toStdString();
+        }
+        EXPECT_LT(timer.elapsed(), testing_support::budgetMs(500));
+    }
+}
+
+// A large file that is not a report file is told so from its first bytes.
+TEST(ReportFile, ALargeFileOfAnotherKindIsRefusedFromItsHeader) {
+    const QString dir = testing_support::testOutputDir(QStringLiteral("reportfile-other"));
+    const QString path = dir + QStringLiteral("/film.QRP");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+        ASSERT_TRUE(f.resize(report::kMaxReportFileSize - 1));  // sparse
+    }
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        report::loadReportFile(path);
+        FAIL() << "read";
+    } catch (const ReportFileError& e) {
+        EXPECT_EQ(e.reason(), Reason::NotReportFile);
+    }
+    // Reading 256 MB takes far longer than looking at 16 bytes.
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(100));
+}
+
+// Saving onto a pipe or a device (or a link to one) would replace it: refused, left as it was.
+TEST(ReportFile, SavingOntoAPipeOrADeviceIsRefused) {
+    const QString dir = testing_support::testOutputDir(QStringLiteral("reportfile-save-kinds"));
+    const QString pipe = dir + QStringLiteral("/pipe.QRP");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString linkToDevice = dir + QStringLiteral("/full.QRP");
+    QFile::remove(linkToDevice);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), linkToDevice));
+    const report::PageStore store = generated(QPageLayout::Portrait);
+    for (const QString& path : {pipe, linkToDevice, QStringLiteral("/dev/full"), dir}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            report::saveReportFile(store, path);
+            ADD_FAILURE() << "saved";
+        } catch (const ReportFileError& e) {
+            EXPECT_EQ(e.reason(), Reason::NotAFile);
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(linkToDevice).isSymLink());
+}
+
+// Through a link to a report file: the file is replaced, keeps its permissions, the link stays.
+TEST(ReportFile, SavingThroughALinkReplacesTheFileItNames) {
+    const QString dir = testing_support::testOutputDir(QStringLiteral("reportfile-save-link"));
+    const QString file = dir + QStringLiteral("/real.QRP"), link = dir + QStringLiteral("/link.QRP");
+    QFile::remove(file);
+    QFile::remove(link);
+    report::saveReportFile(report::PageStore(QStringLiteral("old")), file);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.QRP"), link));  // relative, as links often are
+
+    report::saveReportFile(generated(QPageLayout::Portrait), link);
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(report::loadReportFile(file).pageCount(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A device that is full: the write fails with the system's reason.
+TEST(ReportFile, AFullDeviceIsNamedAsSuch) {
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_FALSE(report::detail::writeCompletely(full, QByteArray(5000, 'x')));
+    EXPECT_EQ(full.errorString(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
 }

@@ -1,0 +1,86 @@
+// Every page the transfer form gives, however long its texts, is saved to a report file and
+// comes back unchanged: the writer never makes a file that the reader refuses.
+#include "composition.h"
+#include "label.h"
+#include "quickrep.h"
+#include "reportfile.h"
+#include "richtext.h"
+#include "rlTeskTr.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+struct Texts {
+    const char* name;
+    QString dcr, em, adq, escritura, importancia, transm, adqName, titular, day, year;
+};
+
+QString repeated(const QString& piece, qsizetype length) {
+    QString s;
+    s.reserve(length);
+    while (s.size() < length) s += piece;
+    s.truncate(length);
+    return s;
+}
+
+// The fields at their limits, with line breaks typed where the multi-line fields take them.
+Texts atTheLimits(const char* name, const QString& year) {
+    const QString words = QStringLiteral("Lote 12 da quadra 4, confrontações à Rua São João ");
+    const QString lines = QStringLiteral("linha\r\n");
+    return {name,
+            repeated(words, 2006),
+            repeated(lines, 472),
+            repeated(words, 472),
+            repeated(QStringLiteral("W"), 472),
+            repeated(words, 300),
+            repeated(QStringLiteral("MARIA DA CONCEIÇÃO "), 70),
+            repeated(QStringLiteral("W"), 70),
+            repeated(QStringLiteral("Tabelião "), 70),
+            QStringLiteral("31"),
+            year};
+}
+
+report::PageStore generated(const Texts& t) {
+    auto form = std::make_unique<TFormRelTeskTransmissao>(nullptr);
+    using namespace composition;
+    form->qrlDcr->setLinesText(t.dcr);
+    form->qrlComplem->setLinesText(ComposeDeclaration(t.em, t.adq, t.escritura, t.importancia));
+    form->qrlData->setCaption(ComposeDateLine(t.day, QStringLiteral("Setembro"), t.year));
+    form->qrlTransm->setCaption(ComposeTransmCaption(t.transm));
+    form->qrlAdq->setCaption(ComposeAdqCaption(t.adqName));
+    form->qrlTitular->setCaption(ComposeTitularCaption(t.titular));
+    report::PageStore store(QStringLiteral("Relatório"));
+    const report::OutputDevice device = report::OutputDevice::screen(form->QuickRep1->paperSizeTenths());
+    EXPECT_TRUE(form->QuickRep1->generate(store, device, [] { return false; }));
+    return store;
+}
+
+}  // namespace
+
+TEST(TransferFormReportFile, PagesOfTheLongestTextsSaveAndLoadUnchanged) {
+    const QString dir = QDir::temp().filePath(QStringLiteral("tesk-form-reportfile"));
+    QDir().mkpath(dir);
+    const Texts cases[] = {
+        atTheLimits("every field full, a short year", QStringLiteral("2024")),
+        atTheLimits("a year of 200,000 digits", repeated(QStringLiteral("1234567890"), 200000)),
+        atTheLimits("a year of 10 MB", repeated(QStringLiteral("2024 "), 10 * 1000 * 1000)),
+        atTheLimits("a year of 200,000 CJK characters", repeated(QStringLiteral("年月日"), 200000)),
+    };
+    for (const Texts& t : cases) {
+        SCOPED_TRACE(t.name);
+        const report::PageStore store = generated(t);
+        ASSERT_EQ(store.pageCount(), 1);
+        const QString path = dir + QStringLiteral("/form.QRP");
+        report::saveReportFile(store, path);
+        const report::PageStore loaded = report::loadReportFile(path);
+        ASSERT_EQ(loaded.pageCount(), 1);
+        EXPECT_TRUE(loaded.page(0) == store.page(0));
+        EXPECT_EQ(loaded.title(), store.title());
+    }
+    QDir(dir).removeRecursively();
+}
