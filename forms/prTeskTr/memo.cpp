@@ -1,5 +1,8 @@
 #include "memo.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -125,4 +128,50 @@ void Memo::insertFromMimeData(const QMimeData* source) {
     QMimeData plain;
     plain.setText(fitting);
     QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+bool Memo::dropFitsWhole(const QDropEvent* event) const {
+    const QMimeData* dropped = event->mimeData();
+    if (!dropped || !dropped->hasText() || maxLength_ == 0) return true;
+    const QObject* source = event->source();
+    if (event->dropAction() == Qt::MoveAction && (source == this || source == viewport())) return true;
+    // The drop goes in at the drop point, beside all that the memo holds.
+    const QString text = withLineFeeds(dropped->text());
+    const int left = maxLength_ - storedLength();
+    return fittingStart(text, left > 0 ? left : 0).size() == text.size();
+}
+
+void Memo::keepCutDropFromMoving(QDragMoveEvent* event) const {
+    if (!event->isAccepted() || event->dropAction() != Qt::MoveAction || dropFitsWhole(event)) return;
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else
+        event->ignore();
+}
+
+void Memo::dragEnterEvent(QDragEnterEvent* event) {
+    QPlainTextEdit::dragEnterEvent(event);
+    keepCutDropFromMoving(event);
+}
+
+void Memo::dragMoveEvent(QDragMoveEvent* event) {
+    QPlainTextEdit::dragMoveEvent(event);
+    keepCutDropFromMoving(event);
+}
+
+void Memo::dropEvent(QDropEvent* event) {
+    if (event->dropAction() != Qt::MoveAction || dropFitsWhole(event)) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    // The same drop offered as a copy only: the text goes in cut, and the source keeps all of it.
+    QDropEvent copy(event->position(), Qt::CopyAction, event->mimeData(), event->buttons(),
+                    event->modifiers());
+    QPlainTextEdit::dropEvent(&copy);
+    event->setDropAction(Qt::CopyAction);
+    event->setAccepted(copy.isAccepted());
 }

@@ -6,6 +6,9 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
@@ -37,10 +40,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // What may still come in at the caret, the selected text that an insertion replaces counted out.
     int room() const;
+
+    // Whether the text of a drop goes in whole. A move out of this memo's own selection takes the
+    // selection away first, so it always fits.
+    bool dropFitsWhole(const QDropEvent* event) const;
+    // A move whose drop would be cut becomes a copy, or is refused when the source allows no
+    // copy, so that the source never deletes more than arrived.
+    void keepCutDropFromMoving(QDragMoveEvent* event) const;
 
     int maxLength_ = 0;
 };

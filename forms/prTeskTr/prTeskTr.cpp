@@ -75,7 +75,7 @@ TFormTeskTransmissao::TFormTeskTransmissao(QWidget* parent)
     ui->ToolButton3->setIcon(programimages::toolbarImage(QStringLiteral("limpar")));
     ui->ToolButton2->setIcon(programimages::toolbarImage(QStringLiteral("fechar")));
     for (QToolButton* button : {ui->ToolButton1, ui->ToolButton3, ui->ToolButton2})
-        EtchedToolBar::useHintDelay(button);
+        EtchedToolBar::useHintTiming(button);
 
     connectCommands();
     memDcr->setFocus(Qt::OtherFocusReason);

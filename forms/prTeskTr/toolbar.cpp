@@ -1,10 +1,12 @@
 #include "toolbar.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QToolTip>
 
 namespace {
 
@@ -41,6 +43,27 @@ QStyle* toolBarStyle() {
     return style;
 }
 
+// Takes a button's tool-tip away the moment the pointer leaves the button. Qt by itself lets a
+// tool-tip linger for a moment after the pointer has gone.
+class HintCloser : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Leave && QToolTip::isVisible()) {
+            QToolTip::hideText();
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->windowType() == Qt::ToolTip && window->isVisible()) window->hide();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+HintCloser* hintCloser() {
+    static QPointer<HintCloser> closer;
+    if (!closer) closer = new HintCloser(qApp);
+    return closer;
+}
+
 }  // namespace
 
 EtchedToolBar::EtchedToolBar(QWidget* parent) : QToolBar(parent) {
@@ -49,8 +72,9 @@ EtchedToolBar::EtchedToolBar(QWidget* parent) : QToolBar(parent) {
     setStyle(toolBarStyle());
 }
 
-void EtchedToolBar::useHintDelay(QWidget* button) {
+void EtchedToolBar::useHintTiming(QWidget* button) {
     button->setStyle(toolBarStyle());
+    button->installEventFilter(hintCloser());
 }
 
 void EtchedToolBar::paintEvent(QPaintEvent*) {

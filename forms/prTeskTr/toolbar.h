@@ -1,7 +1,7 @@
 #pragma once
 // The main window's toolbar as the old window drew it: the button face with an etched line along
 // the top edge only, and flat buttons whose hints come up as tool-tips half a second after the
-// pointer comes to rest on them.
+// pointer comes to rest on them and go as soon as it leaves.
 
 #include <QToolBar>
 
@@ -16,9 +16,9 @@ public:
 
     explicit EtchedToolBar(QWidget* parent = nullptr);
 
-    // Gives a button of this toolbar the hint delay above; the toolbar's own buttons get it at
-    // construction of the window.
-    static void useHintDelay(QWidget* button);
+    // Gives a button of this toolbar the hint timing: shown after the delay above, gone the moment
+    // the pointer leaves the button; the toolbar's own buttons get it at construction of the window.
+    static void useHintTiming(QWidget* button);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,8 +14,11 @@
 #include "timebudget.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -229,4 +232,39 @@ TEST_F(PrintCommand, HugeTextsGiveThePreviewsPageInUnderASecond) {
     choose("ToolButton1");
     ASSERT_GE(ready, 0);
     EXPECT_LT(ready, testing_support::budgetMs(1000));
+}
+
+TEST_F(PrintCommand, ANamePastedWithLineBreaksPrintsAsTheFieldShowsIt) {
+    // Each one-line field gets a paste of several lines; the caption on the page is what the field
+    // holds, on one line.
+    const auto pasteInto = [](QLineEdit* field, const QString& text) {
+        field->clear();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    };
+    pasteInto(window->edtTransm, QStringLiteral("João\r\nda Silva\nPereira"));
+    pasteInto(window->edtAdq, QStringLiteral("Maria\rSouza"));
+    pasteInto(window->edtTitular, QStringLiteral("Antônio\r\n\r\nPereira"));
+    pasteInto(window->edtDia, QStringLiteral("5\r\n"));
+    pasteInto(window->edtAno, QStringLiteral("20\n24"));
+    for (QLineEdit* field :
+         {window->edtTransm, window->edtAdq, window->edtTitular, window->edtDia, window->edtAno}) {
+        EXPECT_FALSE(field->text().contains(QLatin1Char('\r'))) << field->objectName().toStdString();
+        EXPECT_FALSE(field->text().contains(QLatin1Char('\n'))) << field->objectName().toStdString();
+    }
+    EXPECT_EQ(window->edtTransm->text(), QStringLiteral("João da Silva Pereira"));
+
+    QStringList seen;
+    whenPreviewReady(1, [&](PreviewWindow* preview) {
+        seen = pageTexts(preview);
+        preview->close();
+    });
+    choose("ToolButton1");
+    for (const QString& caption : {QStringLiteral("Transmitente: ") + window->edtTransm->text(),
+                                   QStringLiteral("Adquirente: ") + window->edtAdq->text(),
+                                   QStringLiteral("Titular do Cartório: ") + window->edtTitular->text(),
+                                   QStringLiteral("Ravento, ES %1 de Março de %2.")
+                                       .arg(window->edtDia->text(), window->edtAno->text())})
+        EXPECT_TRUE(seen.contains(caption))
+            << caption.toStdString() << " not in " << seen.join(" | ").toStdString();
 }
