@@ -107,6 +107,12 @@ TEST_F(MainWindowTest, PastedLineBreaksCountTwoAndReadBackAsCrLf) {
     paste(memo, QString(299, QLatin1Char('x')) + QStringLiteral("\ny"));
     EXPECT_EQ(memo->wholeText(), QString(299, QLatin1Char('x')));
 
+    // A lone CR is a line break too and takes the last two places: the "y" after it is left out.
+    memo->clear();
+    paste(memo, QString(298, QLatin1Char('x')));
+    paste(memo, QStringLiteral("\ry"));
+    EXPECT_EQ(memo->wholeText(), QString(298, QLatin1Char('x')) + QStringLiteral("\r\n"));
+
     memo->clear();
     paste(memo, QStringLiteral("um\ndois\r\ntrês"));
     EXPECT_EQ(memo->wholeText(), QStringLiteral("um\r\ndois\r\ntrês"));

@@ -191,6 +191,34 @@ TEST(PageRules, PageFooterLowersTheBottomLimitAndPrintsThere) {
     }
 }
 
+TEST(PageRules, BandThatFitsExactlyStaysOnThePage) {
+    // The summary starts at 1979 and is 709 high, rounded: with a bottom margin of 282 the bottom
+    // limit is 2688 and the space left is exactly its height; one tenth less and it needs a page.
+    struct Case {
+        double bottomMargin;
+        int pages;
+        Expected summary;
+    };
+    const std::vector<Case> cases = {
+        {282, 1, {&TransferForm::summary, 0, 1979, 2688}},
+        {283, 2, {&TransferForm::summary, 1, 804, 1513}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bottom margin " << c.bottomMargin);
+        TransferForm form;
+        form.rep->page().bottomMargin = c.bottomMargin;
+        form.generate();
+        EXPECT_EQ(form.store.pageCount(), c.pages);
+        const auto& placements = form.rep->lastPlacements();
+        ASSERT_FALSE(placements.isEmpty());
+        const auto& last = placements.back();
+        EXPECT_EQ(last.band, form.*c.summary.band);
+        EXPECT_EQ(last.page, c.summary.page);
+        EXPECT_DOUBLE_EQ(last.top, c.summary.top);
+        EXPECT_EQ(qRound(last.top + last.height), c.summary.bottom);
+    }
+}
+
 TEST(PageRules, BandHigherThanThePrintableLengthIsPrintedWhereItIs) {
     TransferForm form;
     form.detail->setHeight(3000);  // more than 2970 − 100 − 100
@@ -202,7 +230,7 @@ TEST(PageRules, BandHigherThanThePrintableLengthIsPrintedWhereItIs) {
     EXPECT_EQ(form.store.pageCount(), 2);
 }
 
-TEST(PageRules, MarginsWiderThanThePaperAreSetToZero) {
+TEST(PageRules, MarginsAreSetToZeroOnlyWhenWiderThanThePaper) {
     TransferForm form;
     form.rep->page().leftMargin = 1500;
     form.rep->page().rightMargin = 700;  // 2200 > 2100
@@ -214,6 +242,20 @@ TEST(PageRules, MarginsWiderThanThePaperAreSetToZero) {
     EXPECT_EQ(form.rep->page().topMargin, 0);
     EXPECT_EQ(form.rep->page().bottomMargin, 0);
     EXPECT_EQ(fills(form.store.page(0)).at(0).topLeft(), QPoint(0, 0));
+
+    // Margins exactly as wide as the paper, and exactly as long, are kept.
+    TransferForm exact;
+    exact.rep->page().leftMargin = 1500;
+    exact.rep->page().rightMargin = 600;  // 2100
+    exact.rep->page().topMargin = 2000;
+    exact.rep->page().bottomMargin = 970;  // 2970
+    exact.generate();
+    EXPECT_EQ(exact.rep->page().leftMargin, 1500);
+    EXPECT_EQ(exact.rep->page().rightMargin, 600);
+    EXPECT_EQ(exact.rep->page().topMargin, 2000);
+    EXPECT_EQ(exact.rep->page().bottomMargin, 970);
+    // The page header's area starts at the kept margins: 1500 and 2000 tenths at 96 dpi.
+    EXPECT_EQ(fills(exact.store.page(0)).at(0).topLeft(), QPoint(567, 756));
 }
 
 TEST(PageRules, ReportWithoutBandsIsOneBlankPage) {

@@ -13,16 +13,50 @@
 #include <QLineEdit>
 #include <QPixmapCache>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TESK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef TESK_ADDRESS_SANITIZER
+// The sanitizer runtime's count of bytes handed out and not yet freed (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using report::PreviewWindow;
 
 namespace {
-// Heap in use, without the pixmap cache, which keeps drawn icons up to its own limit.
-size_t heapInUse() {
-    QPixmapCache::clear();
-    return mallinfo2().uordblks;
+// Bytes that the allocator has handed out and not got back: a count of what the program holds,
+// whatever the machine's load. AddressSanitizer replaces malloc and keeps a count of its own.
+int64_t bytesInUse() {
+#ifdef TESK_ADDRESS_SANITIZER
+    return int64_t(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks + info.hblkhd);  // chunks in the heaps and chunks mapped alone
+#endif
+}
+
+// The same once the loop has settled: posted events delivered and deferred deletions done.
+int64_t settledBytesInUse() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return bytesInUse();
+}
+
+void closeEveryPreview() {
+    for (PreviewWindow* w : PreviewWindow::windows()) w->close();
+}
+
+// Deletes the preview windows that are left once their runs have returned.
+void deleteEveryPreview() {
+    for (PreviewWindow* w : PreviewWindow::windows()) delete w;
 }
 
 void whenPreviewCount(int count, std::function<void()> step) {
@@ -62,20 +96,30 @@ void openNested(TFormTeskTransmissao* window, int count, std::function<void()> l
 }  // namespace
 
 TEST(ClosingTheMainWindow, EndsEveryWaitingPrintAndGivesTheMemoryBack) {
+    // No pixmap cache: it keeps drawn icons up to its own limit, and the key of every icon it ever
+    // held, even past clear(); each preview window's icons are new ones.
+    QPixmapCache::setCacheLimit(0);
     auto window = std::make_unique<TFormTeskTransmissao>();
     window->memDcr->setPlainText(
         QStringLiteral("Lote 12 da quadra 4, com 360 m², confrontando com a Rua das Flores"));
     window->edtTransm->setText(QStringLiteral("JOSE DA SILVA"));
 
-    // A first round of a hundred previews, closed one by one, so that the font, glyph and layout
-    // caches that live as long as the program have their size.
-    openNested(window.get(), 100, [] {
-        for (PreviewWindow* w : PreviewWindow::windows()) w->close();
-    });
-    for (PreviewWindow* w : PreviewWindow::windows()) delete w;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Two rounds of a hundred previews, closed one by one, so that the font, glyph and layout
+    // caches that live as long as the program have their size. The second measures what one run
+    // holds while its preview is open.
+    openNested(window.get(), 100, closeEveryPreview);
+    deleteEveryPreview();
     ASSERT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
-    const size_t before = heapInUse();
+    int64_t allOpen = 0;
+    openNested(window.get(), 100, [&] {
+        allOpen = settledBytesInUse();
+        closeEveryPreview();
+    });
+    deleteEveryPreview();
+    ASSERT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+    const int64_t before = settledBytesInUse();
+    const int64_t oneRun = (allOpen - before) / 100;
+    ASSERT_GT(oneRun, 0) << "all open " << allOpen << " before " << before;
 
     std::vector<int> liveWhenReturning;
     openNested(
@@ -88,9 +132,12 @@ TEST(ClosingTheMainWindow, EndsEveryWaitingPrintAndGivesTheMemoryBack) {
     EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
     EXPECT_EQ(PreviewWindow::windows().size(), 100) << "the preview windows stay until the program ends";
 
-    for (PreviewWindow* w : PreviewWindow::windows()) delete w;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const size_t after = heapInUse();
-    EXPECT_LE(double(after), double(before) * 1.10) << "before " << before << " after " << after;
+    deleteEveryPreview();
+    const int64_t after = settledBytesInUse();
+    // Settled, the count comes back to within a few kilobytes. Less than a fiftieth of one run's
+    // memory may stay for all hundred runs together, so that a part of every report form or
+    // preview left behind shows.
+    EXPECT_LT(after - before, oneRun / 50)
+        << "before " << before << " after " << after << " one run " << oneRun;
     window.reset();
 }
