@@ -187,6 +187,8 @@ PreviewWindow::PreviewWindow(ReportSource& report) : QMainWindow(nullptr), repor
     toolbar->addSeparator();
     QAction* closeAction = new QAction(QStringLiteral("&Close"), this);
     closeAction->setObjectName(QStringLiteral("close"));
+    // The button's caption keeps its "&", so that Alt+C presses it.
+    closeAction->setIconText(closeAction->text());
     connect(closeAction, &QAction::triggered, this, [this] { close(); });
     toolbar->addAction(closeAction);
     for (QAction* action : toolbar->actions()) {
@@ -239,8 +241,9 @@ QAction* PreviewWindow::addCommand(const QString& name, const QString& toolTip, 
                                    void (PreviewWindow::*command)()) {
     auto* action = new QAction(QIcon(QStringLiteral(":/preview/%1.svg").arg(icon)), toolTip, this);
     action->setObjectName(name);
+    // The hint is the button's tool-tip only: no status tip, which would take the status bar
+    // from the progress and page panels while the pointer rests on the button.
     action->setToolTip(toolTip);
-    action->setStatusTip(toolTip);
     connect(action, &QAction::triggered, this,
             [this, command] { framework::guarded([this, command] { (this->*command)(); }); });
     return action;
@@ -408,6 +411,12 @@ void PreviewWindow::loadReportFrom(const QString& path) {
     area_->verticalScrollBar()->setValue(0);
     applyZoomMode();
     updateCommands();
+}
+
+bool PreviewWindow::event(QEvent* event) {
+    // The status bar holds the two panels only; no hint or status tip replaces them.
+    if (event->type() == QEvent::StatusTip) return true;
+    return QMainWindow::event(event);
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
