@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -360,9 +362,13 @@ void PreviewWindow::printerSetup() {
     preparePrinterSetup(*printer, *report_);
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("printerSetupDialog"));
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    // The page options (the "Properties" button with its orientation) come with PrintShowPageSize.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     dialog.setMinMax(1, std::max(1, pageCount()));
+    // The set-up prints nothing: its accept button says "OK", not Qt's "Print".
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     if (dialog.exec() == QDialog::Accepted && report_) applyPrinterSetup(*printer, *report_);
 }
 

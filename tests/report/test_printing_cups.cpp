@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -22,6 +23,46 @@ using report::PreviewWindow;
 using testing_support::FakeReport;
 using testing_support::openPreviews;
 using testing_support::previewWith;
+
+namespace {
+
+// The accept button of a print dialog: the one with the accept role in its own button box.
+QPushButton* acceptButton(QPrintDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+// Opens the print dialog's page properties ("Properties"), clicks the orientation button named
+// orientation ("portrait", "landscape") in them and closes them with OK. Returns whether the
+// orientation shown when they opened was portrait.
+bool chooseOrientation(QPrintDialog& dialog, const char* orientation) {
+    auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    EXPECT_NE(properties, nullptr);
+    if (!properties) return false;
+    EXPECT_TRUE(properties->isVisible()) << "the page properties cannot be reached";
+    // The properties are a window of their own inside the dialog.
+    const auto propertiesWindow = [&dialog]() -> QWidget* {
+        for (QRadioButton* b : dialog.findChildren<QRadioButton*>(QStringLiteral("landscape")))
+            if (b->window() != &dialog && b->window()->isVisible()) return b->window();
+        return nullptr;
+    };
+    bool shownPortrait = false;
+    testing_support::when([&] { return propertiesWindow() != nullptr; },
+                          [&] {
+                              QWidget* w = propertiesWindow();
+                              auto* choice = w->findChild<QRadioButton*>(QString::fromLatin1(orientation));
+                              ASSERT_NE(choice, nullptr);
+                              EXPECT_TRUE(choice->isVisible());
+                              shownPortrait =
+                                  w->findChild<QRadioButton*>(QStringLiteral("portrait"))->isChecked();
+                              choice->click();
+                              w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                          });
+    properties->click();
+    return shownPortrait;
+}
+
+}  // namespace
 
 class CupsPrinting : public testing::Test {
 protected:
@@ -133,15 +174,19 @@ TEST_F(CupsPrinting, PrinterSetupDialogChangesTheSettingsOnlyOnOk) {
             EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
             EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
             EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+            ASSERT_NE(acceptButton(dialog), nullptr);
+            EXPECT_EQ(acceptButton(dialog)->text(), QStringLiteral("OK"));
             auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
             ASSERT_NE(copies, nullptr);
             copies->setValue(4);
+            EXPECT_TRUE(chooseOrientation(dialog, "landscape"));
             dialog.reject();
         });
         w.findChild<QToolButton*>("printerSetup")->click();
         ASSERT_TRUE(seen);
         EXPECT_EQ(fake.settings.copies, 1) << "Cancel changed the settings";
         EXPECT_TRUE(fake.settings.printerName.isEmpty());
+        EXPECT_EQ(fake.orientation(), QPageLayout::Portrait) << "Cancel changed the orientation";
 
         seen = false;
         testing_support::onDialog<QPrintDialog>([&](QPrintDialog& dialog) {
@@ -161,5 +206,55 @@ TEST_F(CupsPrinting, PrinterSetupDialogChangesTheSettingsOnlyOnOk) {
         EXPECT_EQ(fake.settings.firstPage, 2);
         EXPECT_EQ(fake.settings.lastPage, 2);
         EXPECT_EQ(fake.generations, 1) << "the page shown is not generated again";
+    });
+}
+
+// Landscape chosen in the printer set-up: OK replaces the report's orientation, the page shown
+// stays the portrait one, and the next print lays the bands on landscape A4 in two pages. The
+// set-up opens again showing landscape; portrait chosen there prints one page again.
+TEST_F(CupsPrinting, LandscapeChosenInThePrinterSetupPrintsTwoPages) {
+    FakeReport fake;
+    previewWith(fake, [&](PreviewWindow& w) {
+        const report::StoredPage shown = w.pages().page(0);
+        const auto setUp = [&](const char* orientation) {
+            bool seen = false, shownPortrait = false;
+            testing_support::onDialog<QPrintDialog>([&](QPrintDialog& dialog) {
+                seen = true;
+                shownPortrait = chooseOrientation(dialog, orientation);
+                ASSERT_NE(acceptButton(dialog), nullptr);
+                EXPECT_EQ(acceptButton(dialog)->text(), QStringLiteral("OK"));
+                acceptButton(dialog)->click();
+            });
+            w.findChild<QToolButton*>("printerSetup")->click();
+            EXPECT_TRUE(seen);
+            return shownPortrait;
+        };
+        const auto printAndCount = [&] {
+            const int generations = fake.generations;
+            cups_->clearPdfs();
+            w.findChild<QToolButton*>("print")->click();
+            testing_support::when([&] { return fake.generations > generations; }, [] {}, 30000);
+            QCoreApplication::processEvents();
+            const QStringList pdfs = printedPdfs(1);
+            return pdfs.isEmpty() ? QStringList() : testing_support::pdfPageSizes(pdfs.last());
+        };
+
+        const qsizetype jobsBefore = cups_->jobs().size();
+        EXPECT_TRUE(setUp("landscape")) << "the set-up did not start from the report's portrait";
+        EXPECT_EQ(fake.orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(cups_->jobs().size(), jobsBefore) << "OK of the set-up printed";
+        EXPECT_EQ(w.pages().pageCount(), 1);
+        EXPECT_EQ(w.pages().page(0), shown) << "the page shown was generated again";
+        // CUPS turns a landscape page onto the sheet as it is fed, so either way up.
+        const QStringList landscape = printAndCount();
+        ASSERT_EQ(landscape.size(), 2);
+        for (const QString& size : landscape)
+            EXPECT_TRUE(size == QStringLiteral("595x842") || size == QStringLiteral("842x595"))
+                << size.toStdString();
+        EXPECT_EQ(w.pages().page(0), shown);
+
+        EXPECT_FALSE(setUp("portrait")) << "the set-up did not show the landscape chosen before";
+        EXPECT_EQ(fake.orientation(), QPageLayout::Portrait);
+        EXPECT_EQ(printAndCount(), QStringList{QStringLiteral("595x842")});
     });
 }
