@@ -4,20 +4,25 @@
 #include "preview.h"
 #include "printing.h"
 #include "privatecups.h"
+#include "reportfile.h"
 #include "test_preview_support.h"
 #include "test_printing_pdf_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+
+#include <cups/ipp.h>
 
 using report::PreviewWindow;
 using testing_support::FakeReport;
@@ -257,4 +262,108 @@ TEST_F(CupsPrinting, LandscapeChosenInThePrinterSetupPrintsTwoPages) {
         EXPECT_EQ(fake.orientation(), QPageLayout::Portrait);
         EXPECT_EQ(printAndCount(), QStringList{QStringLiteral("595x842")});
     });
+}
+
+namespace {
+
+// A loaded report of many pages: the report's page, count times over.
+report::PageStore manyPages(int count) {
+    FakeReport fake;
+    report::PageStore one;
+    fake.generate(one, report::OutputDevice::screen(fake.paperSizeTenths()), [] { return false; });
+    report::PageStore store(QStringLiteral("Many pages"));
+    std::vector<report::StoredPage> pages(static_cast<size_t>(count), one.page(0));
+    store.replacePages(std::move(pages));
+    return store;
+}
+
+// Asks to stop once a given number of pages has been sent.
+struct CancelAfter : report::PrintProgress {
+    explicit CancelAfter(int pages) : pages(pages) {}
+    void pagesSent(int sent, int) override { lastSent = sent; }
+    bool cancelRequested() const override { return lastSent >= pages; }
+    int pages;
+    int lastSent = 0;
+};
+
+bool isCancelledOrAborted(int ippJobState) {
+    return ippJobState == IPP_JSTATE_CANCELED || ippJobState == IPP_JSTATE_ABORTED;
+}
+
+}  // namespace
+
+// A job stopped early is withdrawn: the queue shows it cancelled, not completed, no page is sent
+// after the stop, and nothing comes out of the printer.
+TEST_F(CupsPrinting, ACancelledJobIsWithdrawnFromTheQueue) {
+    const report::PageStore store = manyPages(400);
+    const QList<PrivateCups::Job> before = cups_->jobs();
+    const auto printer = report::makeReportPrinter({});
+    ASSERT_NE(printer, nullptr);
+    report::PrinterSettings settings;
+    report::setUpPrinter(*printer, QSizeF(2100, 2970), QPageLayout::Portrait, settings, store.title());
+    CancelAfter cancel(25);
+    EXPECT_FALSE(report::printStoredPages(store, *printer, settings, &cancel));
+    EXPECT_EQ(cancel.lastSent, 25) << "pages were sent after the stop";
+
+    ASSERT_TRUE(cups_->waitUntilIdle());
+    const QList<PrivateCups::Job> after = cups_->jobs();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.last().title, store.title());
+    EXPECT_TRUE(isCancelledOrAborted(after.last().state)) << "job state " << after.last().state;
+    EXPECT_TRUE(QDir(cups_->pdfDirectory()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty())
+        << "the cancelled job printed";
+
+    // The queue still takes the next job whole.
+    const report::PageStore two = manyPages(2);
+    ASSERT_TRUE(report::printStoredPages(two, *printer, settings));
+    const QStringList pdfs = printedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(testing_support::pdfPageSizes(pdfs[0]).size(), 2);
+    EXPECT_EQ(cups_->jobs().last().state, IPP_JSTATE_COMPLETED);
+}
+
+// "Cancel" in "Printing progress", pressed while a loaded report of many pages is printed from
+// the window: the job is cancelled in the queue and nothing is printed; the window stays.
+TEST_F(CupsPrinting, CancelInPrintingProgressStopsTheJob) {
+    const QString path =
+        testing_support::testOutputDir(QStringLiteral("cups-cancel")) + QStringLiteral("/many.QRP");
+    report::saveReportFile(manyPages(4000), path);
+    FakeReport fake;
+    const QList<PrivateCups::Job> before = cups_->jobs();
+    int sentWhenCancelled = -1;
+    previewWith(fake, [&](PreviewWindow& w) {
+        w.loadReportFrom(path);
+        ASSERT_EQ(w.pageCount(), 4000);
+        bool done = false;
+        testing_support::when(
+            [] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<report::PrintProgressDialog*>(top); d && d->isVisible())
+                        return d->findChild<QProgressBar*>()->value() >= 10;
+                return false;
+            },
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<report::PrintProgressDialog*>(top); d && d->isVisible()) {
+                        sentWhenCancelled = d->findChild<QProgressBar*>()->value();
+                        d->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+                    }
+                QMetaObject::invokeMethod(
+                    qApp, [&] { done = true; }, Qt::QueuedConnection);
+            },
+            60000);
+        w.findChild<QToolButton*>("print")->click();
+        // The job runs inside this loop; done is seen once it has returned.
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(w.isClosed());
+    });
+    ASSERT_GT(sentWhenCancelled, 0);
+    EXPECT_LT(sentWhenCancelled, 4000) << "the job had ended before Cancel";
+
+    ASSERT_TRUE(cups_->waitUntilIdle());
+    const QList<PrivateCups::Job> after = cups_->jobs();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(isCancelledOrAborted(after.last().state)) << "job state " << after.last().state;
+    EXPECT_TRUE(QDir(cups_->pdfDirectory()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty())
+        << "the cancelled job printed";
 }
