@@ -21,7 +21,9 @@
 #include <functional>
 #include <optional>
 
+#ifdef TESK_HAVE_CUPS
 #include <cups/cups.h>
+#endif
 
 namespace report {
 
@@ -52,6 +54,7 @@ bool stopRequested(const PrintProgress* progress) {
     return (progress && progress->cancelRequested()) || (app && app->isTerminating());
 }
 
+#ifdef TESK_HAVE_CUPS
 // A print job on a CUPS queue, made before the first page is drawn. Qt's own CUPS output spools
 // the pages to a file and sends it when the painter ends, whatever happened in between, and its
 // abort() does nothing; here the pages are drawn into a spool file of the job's own, which is
@@ -169,6 +172,16 @@ private:
     int id_ = 0;
     bool sent_ = false;
 };
+
+#else
+// Without CUPS the printer's own output is used as it is.
+class CupsJob {
+public:
+    static bool printsThroughCups(const QPrinter&) { return false; }
+    explicit CupsJob(QPrinter&) {}
+    bool send(const std::function<bool()>&) { return true; }
+};
+#endif
 
 using PageScale = std::function<QPointF(const StoredPage&)>;
 
