@@ -238,8 +238,12 @@ TEST_F(CupsPrinting, LandscapeChosenInThePrinterSetupPrintsTwoPages) {
             const int generations = fake.generations;
             cups_->clearPdfs();
             w.findChild<QToolButton*>("print")->click();
-            testing_support::when([&] { return fake.generations > generations; }, [] {}, 30000);
-            QCoreApplication::processEvents();
+            // The job runs from the message loop; its report is generated again for the printer.
+            QElapsedTimer waited;
+            waited.start();
+            while (fake.generations == generations && waited.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_GT(fake.generations, generations) << "nothing was printed";
             const QStringList pdfs = printedPdfs(1);
             return pdfs.isEmpty() ? QStringList() : testing_support::pdfPageSizes(pdfs.last());
         };
