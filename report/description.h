@@ -10,10 +10,32 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <vector>
 
 namespace report {
 
 class TQuickRep;
+
+// A description read and checked once (its JSON and the pictures it names), from which any
+// number of independent report components are built, each the same as one read from the
+// description itself. Copies share what was read.
+class ReportDescription {
+public:
+    // Throws framework::Error when the description cannot be read.
+    explicit ReportDescription(const QByteArray& json);
+    static ReportDescription fromFile(const QString& path);
+
+    // Creates every component of the description as a child of owner and returns the report
+    // component. Throws framework::Error when a picture cannot be read; components made before
+    // the error are destroyed.
+    TQuickRep* build(QObject* owner) const;
+
+    struct Component;
+
+private:
+    std::shared_ptr<const std::vector<Component>> components_;
+};
 
 // Creates every component of the description as a child of owner and returns the report
 // component. Throws framework::Error when the description cannot be read; components made

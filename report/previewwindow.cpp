@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -187,6 +189,8 @@ PreviewWindow::PreviewWindow(ReportSource& report) : QMainWindow(nullptr), repor
     toolbar->addSeparator();
     QAction* closeAction = new QAction(QStringLiteral("&Close"), this);
     closeAction->setObjectName(QStringLiteral("close"));
+    // The button's caption keeps its "&", so that Alt+C presses it.
+    closeAction->setIconText(closeAction->text());
     connect(closeAction, &QAction::triggered, this, [this] { close(); });
     toolbar->addAction(closeAction);
     for (QAction* action : toolbar->actions()) {
@@ -239,8 +243,9 @@ QAction* PreviewWindow::addCommand(const QString& name, const QString& toolTip, 
                                    void (PreviewWindow::*command)()) {
     auto* action = new QAction(QIcon(QStringLiteral(":/preview/%1.svg").arg(icon)), toolTip, this);
     action->setObjectName(name);
+    // The hint is the button's tool-tip only: no status tip, which would take the status bar
+    // from the progress and page panels while the pointer rests on the button.
     action->setToolTip(toolTip);
-    action->setStatusTip(toolTip);
     connect(action, &QAction::triggered, this,
             [this, command] { framework::guarded([this, command] { (this->*command)(); }); });
     return action;
@@ -357,9 +362,13 @@ void PreviewWindow::printerSetup() {
     preparePrinterSetup(*printer, *report_);
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("printerSetupDialog"));
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    // The page options (the "Properties" button with its orientation) come with PrintShowPageSize.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     dialog.setMinMax(1, std::max(1, pageCount()));
+    // The set-up prints nothing: its accept button says "OK", not Qt's "Print".
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     if (dialog.exec() == QDialog::Accepted && report_) applyPrinterSetup(*printer, *report_);
 }
 
@@ -408,6 +417,12 @@ void PreviewWindow::loadReportFrom(const QString& path) {
     area_->verticalScrollBar()->setValue(0);
     applyZoomMode();
     updateCommands();
+}
+
+bool PreviewWindow::event(QEvent* event) {
+    // The status bar holds the two panels only; no hint or status tip replaces them.
+    if (event->type() == QEvent::StatusTip) return true;
+    return QMainWindow::event(event);
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {

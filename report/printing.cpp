@@ -4,6 +4,8 @@
 #include "previewevents.h"
 #include "units.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPageSize>
@@ -13,9 +15,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
+
+#ifdef TESK_HAVE_CUPS
+#include <cups/cups.h>
+#endif
 
 namespace report {
 
@@ -46,9 +54,140 @@ bool stopRequested(const PrintProgress* progress) {
     return (progress && progress->cancelRequested()) || (app && app->isTerminating());
 }
 
+#ifdef TESK_HAVE_CUPS
+// A print job on a CUPS queue, made before the first page is drawn. Qt's own CUPS output spools
+// the pages to a file and sends it when the painter ends, whatever happened in between, and its
+// abort() does nothing; here the pages are drawn into a spool file of the job's own, which is
+// sent to the job only once every page has been drawn. A job that is cancelled or fails before
+// that is withdrawn, so that the queue shows it cancelled and the printer gets nothing of it.
+class CupsJob {
+public:
+    // Whether printer prints straight to a CUPS queue (not to a file or Qt's PDF output).
+    static bool printsThroughCups(const QPrinter& printer) {
+        return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
+               !printer.printerName().isEmpty();
+    }
+
+    // Creates the job with printer's settings and points printer's output at the spool file.
+    // Throws when the queue does not take the job.
+    explicit CupsJob(QPrinter& printer)
+        : printer_(printer),
+          // The queue's name without the instance that may follow a "/".
+          queue_(printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit()),
+          spool_(QDir::tempPath() + QStringLiteral("/tesk-print-XXXXXX.spool")) {
+        if (!spool_.open())
+            throw framework::Error(
+                QStringLiteral("Printing could not be started: %1").arg(spool_.errorString()));
+        spool_.close();
+        // A connection of the job's own: the event loop runs while the pages are drawn and sent,
+        // and whatever else talks to CUPS meanwhile must not come between the job's requests.
+        http_.reset(
+            httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+        if (!http_)
+            throw framework::Error(QStringLiteral("Printing on %1 could not be started: no print server")
+                                       .arg(printer.printerName()));
+
+        std::vector<std::pair<QByteArray, QByteArray>> options;
+        options.emplace_back("media", printer.pageLayout().pageSize().key().toLocal8Bit());
+        if (printer.copyCount() > 1) {
+            options.emplace_back("copies", QByteArray::number(printer.copyCount()));
+            if (printer.collateCopies()) options.emplace_back("Collate", "True");
+        }
+        const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+        switch (printer.duplex()) {
+            case QPrinter::DuplexNone:
+                options.emplace_back("sides", "one-sided");
+                break;
+            case QPrinter::DuplexAuto:
+                options.emplace_back("sides", landscape ? "two-sided-short-edge" : "two-sided-long-edge");
+                break;
+            case QPrinter::DuplexLongSide:
+                options.emplace_back("sides", "two-sided-long-edge");
+                break;
+            case QPrinter::DuplexShortSide:
+                options.emplace_back("sides", "two-sided-short-edge");
+                break;
+        }
+        if (landscape) options.emplace_back("landscape", "true");
+        int count = 0;
+        cups_option_t* cupsOptions = nullptr;
+        for (const auto& [name, value] : options)
+            count = cupsAddOption(name.constData(), value.constData(), count, &cupsOptions);
+        title_ = printer.docName().toUtf8();
+        id_ = cupsCreateJob(http_.get(), queue_.constData(), title_.constData(), count, cupsOptions);
+        cupsFreeOptions(count, cupsOptions);
+        if (id_ <= 0)
+            throw framework::Error(QStringLiteral("Printing on %1 could not be started: %2")
+                                       .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString())));
+        printer_.setOutputFileName(spool_.fileName());
+    }
+
+    CupsJob(const CupsJob&) = delete;
+    CupsJob& operator=(const CupsJob&) = delete;
+
+    // Withdraws the job unless it has been sent whole.
+    ~CupsJob() {
+        printer_.setOutputFileName(QString());
+        http_.reset();  // an unfinished request goes with the connection
+        if (!sent_) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.constData(), id_, 0);
+    }
+
+    // Sends the spool file, the drawn pages, to the job. Returns false when stop() held before
+    // the last of it had gone (the job is then withdrawn); throws when the queue refuses it.
+    bool send(const std::function<bool()>& stop) {
+        QFile spool(spool_.fileName());
+        if (!spool.open(QIODevice::ReadOnly))
+            throw framework::Error(QStringLiteral("Printing failed: %1").arg(spool.errorString()));
+        if (cupsStartDocument(http_.get(), queue_.constData(), id_, title_.constData(), CUPS_FORMAT_PDF, 1) !=
+            HTTP_STATUS_CONTINUE)
+            throw sendError();
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        for (;;) {
+            const qint64 read = spool.read(chunk.data(), chunk.size());
+            if (read < 0)
+                throw framework::Error(QStringLiteral("Printing failed: %1").arg(spool.errorString()));
+            if (read == 0) break;
+            if (cupsWriteRequestData(http_.get(), chunk.constData(), static_cast<size_t>(read)) !=
+                HTTP_STATUS_CONTINUE)
+                throw sendError();
+            if (stop()) return false;
+        }
+        if (cupsFinishDocument(http_.get(), queue_.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+            throw sendError();
+        sent_ = true;
+        return true;
+    }
+
+private:
+    framework::Error sendError() const {
+        return framework::Error(QStringLiteral("Printing on %1 failed: %2")
+                                    .arg(printer_.printerName(), QString::fromUtf8(cupsLastErrorString())));
+    }
+
+    QPrinter& printer_;
+    QByteArray queue_;
+    QByteArray title_;
+    QTemporaryFile spool_;
+    std::unique_ptr<http_t, decltype(&httpClose)> http_{nullptr, &httpClose};
+    int id_ = 0;
+    bool sent_ = false;
+};
+
+#else
+// Without CUPS the printer's own output is used as it is.
+class CupsJob {
+public:
+    static bool printsThroughCups(const QPrinter&) { return false; }
+    explicit CupsJob(QPrinter&) {}
+    bool send(const std::function<bool()>&) { return true; }
+};
+#endif
+
 using PageScale = std::function<QPointF(const StoredPage&)>;
 
-// Sends the pages of store that lie in the range, one printer page each.
+// Sends the pages of store that lie in the range, one printer page each. A job that is stopped
+// prints nothing: no page is drawn after the stop, a CUPS job is withdrawn, and a file being
+// written is removed.
 bool sendPages(const PageStore& store, QPrinter& printer, const PrinterSettings& settings,
                PrintProgress* progress, const PageScale& scale) {
     std::vector<int> chosen;
@@ -57,30 +196,41 @@ bool sendPages(const PageStore& store, QPrinter& printer, const PrinterSettings&
     const int total = static_cast<int>(chosen.size());
     if (total == 0) return true;  // nothing to send: no empty job either
 
+    std::optional<CupsJob> job;
+    if (CupsJob::printsThroughCups(printer)) job.emplace(printer);
+    const QString outputFile = job ? QString() : printer.outputFileName();
+    const auto discard = [&](QPainter& painter) {
+        printer.abort();
+        painter.end();
+        if (!outputFile.isEmpty()) QFile::remove(outputFile);
+    };
+
     QPainter painter;
     if (!painter.begin(&printer))
         throw framework::Error(
             QStringLiteral("Printing on %1 could not be started")
                 .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()));
     EventPump pump;
+    const auto stop = [&] {
+        pump.pump();
+        return stopRequested(progress);
+    };
     for (int k = 0; k < total; ++k) {
         if (k > 0 && !printer.newPage()) {
-            printer.abort();
+            discard(painter);
             throw framework::Error(QStringLiteral("Printing failed after page %1").arg(k));
         }
         const StoredPage& page = store.page(chosen[static_cast<size_t>(k)]);
         const QPointF s = scale(page);
         page.replay(painter, s.x(), s.y());
         if (progress) progress->pagesSent(k + 1, total);
-        pump.pump();
-        if (stopRequested(progress)) {
-            printer.abort();
-            painter.end();
+        if (stop()) {
+            discard(painter);
             return false;
         }
     }
     if (!painter.end()) throw framework::Error(QStringLiteral("Printing failed"));
-    return true;
+    return job ? job->send(stop) : true;
 }
 
 }  // namespace

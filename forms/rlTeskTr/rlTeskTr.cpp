@@ -24,7 +24,10 @@ T* component(QObject* form, const char* name) {
 TFormRelTeskTransmissao::TFormRelTeskTransmissao(QObject* owner) : QObject(owner) {
     setObjectName(QStringLiteral("FormRelTeskTransmissao"));
     // On an error the QObject base, already built, takes every component made so far with it.
-    report::readReportDescriptionFile(QStringLiteral(":/rlTeskTr/rlTeskTr.json"), this);
+    // The description is read once, by the first form made; every form is built from it.
+    static const report::ReportDescription description =
+        report::ReportDescription::fromFile(QStringLiteral(":/rlTeskTr/rlTeskTr.json"));
+    description.build(this);
     QuickRep1 = component<report::TQuickRep>(this, "QuickRep1");
     PageHeaderBand1 = component<report::TQRBand>(this, "PageHeaderBand1");
     QRImage1 = component<report::TQRImage>(this, "QRImage1");

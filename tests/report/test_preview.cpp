@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QThread>
 #include <QToolBar>
@@ -271,6 +272,46 @@ TEST(Preview, TheCloseButtonClosesTheWindow) {
         EXPECT_TRUE(w.isClosed());
     });
     EXPECT_TRUE(openPreviews().isEmpty());
+}
+
+// The caption's "&" gives "&Close" its access key: Alt+C closes the window, from wherever the
+// keyboard focus is in it.
+TEST(Preview, AltCClosesTheWindow) {
+    FakeReport fake;
+    previewWith(fake, [&](PreviewWindow& w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(button(w, "close")->text(), QStringLiteral("&Close"));
+        QPointer<PreviewWindow> window = &w;
+        QTest::keyClick(w.pageArea()->viewport(), Qt::Key_C, Qt::AltModifier);
+        // The access key presses the button as a click seen on the screen: a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window || window->isClosed(); }, 10000));
+    });
+    EXPECT_TRUE(openPreviews().isEmpty());
+}
+
+// While the pointer rests on a toolbar button its hint is a tool-tip; the status bar keeps
+// "0%" and "Page 1 of 1" on view.
+TEST(Preview, TheStatusBarPanelsStayWhileAButtonIsHovered) {
+    FakeReport fake;
+    previewWith(fake, [&](PreviewWindow& w) {
+        auto* statusBar = w.findChild<QStatusBar*>();
+        ASSERT_NE(statusBar, nullptr);
+        for (QToolButton* b : w.findChild<QToolBar*>()->findChildren<QToolButton*>()) {
+            if (!b->defaultAction()) continue;
+            SCOPED_TRACE(b->objectName().toStdString());
+            QTest::mouseMove(b);
+            b->defaultAction()->hover();
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), b->mapToGlobal(QPointF(2, 2)));
+            QApplication::sendEvent(b, &enter);
+            EXPECT_EQ(statusBar->currentMessage(), QString());
+            EXPECT_TRUE(w.findChild<QLabel*>("progressPanel")->isVisible());
+            EXPECT_TRUE(w.findChild<QLabel*>("pagePanel")->isVisible());
+            EXPECT_EQ(panel(w, "progressPanel"), QStringLiteral("0%"));
+            EXPECT_EQ(panel(w, "pagePanel"), QStringLiteral("Page 1 of 1"));
+            EXPECT_FALSE(b->toolTip().isEmpty());
+        }
+    });
 }
 
 TEST(Preview, ZoomModesStayInForceWhenTheAreaChanges) {

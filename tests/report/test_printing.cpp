@@ -41,6 +41,13 @@ struct CancelAtOnce : report::PrintProgress {
     bool cancelRequested() const override { return true; }
 };
 
+// Stops the job once its first page has been sent.
+struct CancelAfterFirstPage : report::PrintProgress {
+    void pagesSent(int n, int) override { sent = n; }
+    bool cancelRequested() const override { return sent >= 1; }
+    int sent = 0;
+};
+
 }  // namespace
 
 // A text at known tenths lands within a dot of that place on the paper, whatever margins the
@@ -163,6 +170,17 @@ TEST(Printing, ACancelledJobPrintsNothing) {
     EXPECT_FALSE(report::printReport(fake, *printer, &cancel));
     EXPECT_EQ(fake.cancelledGenerations, 1);
     EXPECT_FALSE(QFile::exists(path));
+
+    // Stopped after the first of two pages had been drawn: the document begun is removed.
+    report::PageStore store;
+    fake.setOrientation(QPageLayout::Landscape);
+    fake.generate(store, report::OutputDevice::screen(fake.paperSizeTenths()), [] { return false; });
+    ASSERT_EQ(store.pageCount(), 2);
+    auto stored = pdfPrinter(path);
+    CancelAfterFirstPage afterOne;
+    EXPECT_FALSE(report::printStoredPages(store, *stored, {}, &afterOne));
+    EXPECT_EQ(afterOne.sent, 1);
+    EXPECT_FALSE(QFile::exists(path)) << "the stopped job left a document";
 }
 
 TEST(Printing, AGenerationErrorReachesTheCaller) {

@@ -4,7 +4,10 @@
 #include "band.h"
 #include "description.h"
 #include "label.h"
+#include "pagecanvas.h"
+#include "pagestore.h"
 #include "quickrep.h"
+#include "richtext.h"
 #include "rlTeskTr.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +65,44 @@ TEST(ReportFormDescription, AnUnreadableDescriptionIsAClearError) {
     EXPECT_THROW(report::readReportDescription(R"({"children":[{"kind":"TQRWidget","name":"X"}]})", &owner),
                  framework::Error);
     EXPECT_TRUE(owner.children().isEmpty());
+}
+
+namespace {
+
+// The first page that a report component generates for the screen, as it stands.
+report::StoredPage screenPage(report::TQuickRep& report) {
+    report::PageStore store;
+    EXPECT_TRUE(
+        report.generate(store, report::OutputDevice::screen(report.paperSizeTenths()), [] { return false; }));
+    return store.pageCount() > 0 ? store.page(0) : report::StoredPage();
+}
+
+}  // namespace
+
+// Every form is built from the description read once, and each is its own: what one print
+// command fills in or the printer set-up changes reaches no other form, and a new form is the
+// same as one read from the description file itself.
+TEST(ReportFormDescription, EachFormIsItsOwnAndTheSameAsOneReadFromTheFile) {
+    QObject owner;
+    report::TQuickRep* fromFile = report::readReportDescriptionFile(QStringLiteral(TESK_DESCRIPTION), &owner);
+    const report::StoredPage designed = screenPage(*fromFile);
+    ASSERT_FALSE(designed.ops().empty());
+
+    auto first = std::make_unique<TFormRelTeskTransmissao>(nullptr);
+    EXPECT_EQ(screenPage(*first->QuickRep1), designed);
+    first->qrlTransm->setCaption(QStringLiteral("Alguém que transmite"));
+    first->qrlDcr->setLinesText(QStringLiteral("Um terreno urbano"));
+    first->qrlData->setCaption(QStringLiteral("Ravento, ES, 05 de Março de 2024"));
+    first->QuickRep1->setOrientation(QPageLayout::Landscape);
+    first->QuickRep1->printerSettings().copies = 3;
+    EXPECT_NE(screenPage(*first->QuickRep1), designed);
+
+    auto second = std::make_unique<TFormRelTeskTransmissao>(nullptr);
+    EXPECT_EQ(second->QuickRep1->orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(second->QuickRep1->printerSettings().copies, 1);
+    EXPECT_EQ(second->qrlData->caption(), QStringLiteral("Ravento, ES"));
+    EXPECT_TRUE(second->qrlDcr->paragraphs().isEmpty());
+    EXPECT_EQ(screenPage(*second->QuickRep1), designed);
+    first.reset();
+    EXPECT_EQ(screenPage(*second->QuickRep1), designed) << "a form depends on one destroyed before it";
 }

@@ -5,5 +5,5 @@ add_library(tesk_private_cups STATIC
 target_include_directories(tesk_private_cups PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(tesk_private_cups PRIVATE
   TESK_PRIVATE_CUPS_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/private-cups.sh")
-target_link_libraries(tesk_private_cups PUBLIC Qt6::Core)
+target_link_libraries(tesk_private_cups PUBLIC Qt6::Core Cups::Cups)
 tesk_warnings(tesk_private_cups)

@@ -58,7 +58,9 @@ DefaultShared No
 DefaultAuthType None
 WebInterface No
 MaxJobs 100
-PreserveJobHistory No
+# Finished jobs stay listed with their end state (completed, cancelled, aborted) for the tests.
+PreserveJobHistory Yes
+PreserveJobFiles No
 <Location />
   Order allow,deny
   Allow all

@@ -1,10 +1,14 @@
 #include "privatecups.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -73,6 +77,30 @@ QStringList PrivateCups::waitForPdfs(int count, int timeoutMs) const {
         QThread::msleep(100);
     }
     return {};
+}
+
+QList<PrivateCups::Job> PrivateCups::jobs() const {
+    cups_job_t* list = nullptr;
+    const int count =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, printer_.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QList<Job> result;
+    for (int i = 0; i < count; ++i)
+        result.append(Job{list[i].id, QString::fromUtf8(list[i].title), static_cast<int>(list[i].state)});
+    cupsFreeJobs(count, list);
+    std::sort(result.begin(), result.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+    return result;
+}
+
+bool PrivateCups::waitUntilIdle(int timeoutMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const QList<Job> all = jobs();
+        if (std::none_of(all.begin(), all.end(), [](const Job& j) { return j.state < IPP_JSTATE_STOPPED; }))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 void PrivateCups::clearPdfs() const {

@@ -7,6 +7,7 @@
 // one before anything in the process asks for printers (QPrinterInfo, QPrinter, a print dialog).
 // The scheduler stops, and its folder goes, when the object is destroyed.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -30,6 +31,15 @@ public:
     // Waits until the queue is idle and at least count PDFs are complete in the PDF folder;
     // returns their paths in the order they were written (empty after timeoutMs).
     QStringList waitForPdfs(int count, int timeoutMs = 60000) const;
+    // The jobs that the queue has had, oldest first, as the scheduler tells them.
+    struct Job {
+        int id = 0;
+        QString title;
+        int state = 0;  // the IPP job-state: 3 pending ... 7 canceled, 8 aborted, 9 completed
+    };
+    QList<Job> jobs() const;
+    // Waits until the queue has no job that is still to be printed (timeoutMs at most).
+    bool waitUntilIdle(int timeoutMs = 60000) const;
     // Removes the PDFs printed so far.
     void clearPdfs() const;
 
