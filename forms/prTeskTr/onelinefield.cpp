@@ -234,10 +234,15 @@ void OneLineField::measureText() const {
     const int newTo = int(oldTo + newSize - oldSize);
 
     std::vector<Piece> remeasured;
-    const QFontMetricsF metrics(font());
     for (int start = from; start < newTo;) {
         const int end = std::min(pieceEnd(now, start), newTo);
-        remeasured.push_back({end - start, metrics.horizontalAdvance(shown(now.mid(start, end - start)))});
+        // Measured as it is drawn, by a text layout, so that widths and caret places agree.
+        QTextLayout layout(shown(now.mid(start, end - start)), font());
+        layout.setTextOption(lineOption(layoutDirection()));
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        remeasured.push_back({end - start, line.cursorToX(end - start)});
         start = end;
     }
     if (first < int(pieces_.size()))
