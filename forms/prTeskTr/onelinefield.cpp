@@ -245,8 +245,7 @@ void OneLineField::measureText() const {
         remeasured.push_back({end - start, line.cursorToX(end - start)});
         start = end;
     }
-    if (first < int(pieces_.size()))
-        pieces_.erase(pieces_.begin() + first, pieces_.begin() + last);
+    if (first < int(pieces_.size())) pieces_.erase(pieces_.begin() + first, pieces_.begin() + last);
     pieces_.insert(pieces_.begin() + first, remeasured.begin(), remeasured.end());
 
     pieceStart_.assign(1, 0);
@@ -322,16 +321,16 @@ QRect OneLineField::caretRect(int index) const {
 
 QVariant OneLineField::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
-    case Qt::ImCursorRectangle:
-        return caretRect(cursorPosition());
-    case Qt::ImAnchorRectangle: {
-        int anchor = cursorPosition();
-        if (hasSelectedText())
-            anchor = selectionStart() == cursorPosition() ? selectionEnd() : selectionStart();
-        return caretRect(anchor);
-    }
-    default:
-        return QLineEdit::inputMethodQuery(query);
+        case Qt::ImCursorRectangle:
+            return caretRect(cursorPosition());
+        case Qt::ImAnchorRectangle: {
+            int anchor = cursorPosition();
+            if (hasSelectedText())
+                anchor = selectionStart() == cursorPosition() ? selectionEnd() : selectionStart();
+            return caretRect(anchor);
+        }
+        default:
+            return QLineEdit::inputMethodQuery(query);
     }
 }
 
@@ -431,22 +430,25 @@ QPointF OneLineField::inLine(QPointF position) const {
 }
 
 void OneLineField::mousePressEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(), event->globalPosition(),
-                      event->button(), event->buttons(), event->modifiers(), event->source(), event->pointingDevice());
+    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
+                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                      event->source(), event->pointingDevice());
     QLineEdit::mousePressEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }
 
 void OneLineField::mouseMoveEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(), event->globalPosition(),
-                      event->button(), event->buttons(), event->modifiers(), event->source(), event->pointingDevice());
+    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
+                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                      event->source(), event->pointingDevice());
     QLineEdit::mouseMoveEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }
 
 void OneLineField::mouseDoubleClickEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(), event->globalPosition(),
-                      event->button(), event->buttons(), event->modifiers(), event->source(), event->pointingDevice());
+    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
+                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                      event->source(), event->pointingDevice());
     QLineEdit::mouseDoubleClickEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }

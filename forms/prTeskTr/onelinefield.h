@@ -91,14 +91,14 @@ private:
     // A move whose drop would be cut becomes a copy, or is refused when the source allows no copy.
     void keepCutDropFromMoving(QDragMoveEvent* event) const;
 
-    mutable QString measured_;            // the text the pieces were measured for
-    mutable std::vector<Piece> pieces_;   // the whole text, start to end
-    mutable std::vector<int> pieceStart_; // the index of each piece's first character, and the end
-    mutable std::vector<qreal> pieceX_;   // the distance of each piece from the start, and the width
-    mutable int hscroll_ = 0;             // how far the line is scrolled left
-    QString preedit_;                     // what an input method is composing at the caret
+    mutable QString measured_;             // the text the pieces were measured for
+    mutable std::vector<Piece> pieces_;    // the whole text, start to end
+    mutable std::vector<int> pieceStart_;  // the index of each piece's first character, and the end
+    mutable std::vector<qreal> pieceX_;    // the distance of each piece from the start, and the width
+    mutable int hscroll_ = 0;              // how far the line is scrolled left
+    QString preedit_;                      // what an input method is composing at the caret
     int preeditCursor_ = 0;
     QBasicTimer blink_;
     bool caretOn_ = false;
-    bool dropCaret_ = false;              // a drag over the field shows the caret at the drop point
+    bool dropCaret_ = false;  // a drag over the field shows the caret at the drop point
 };

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QTextItem>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -39,13 +40,23 @@ public:
 protected:
     int metric(PaintDeviceMetric metric) const override {
         switch (metric) {
-        case PdmWidth: return size_.width();
-        case PdmHeight: return size_.height();
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 1;
+            case PdmWidth:
+                return size_.width();
+            case PdmHeight:
+                return size_.height();
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 96;
+            case PdmDepth:
+                return 32;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(devicePixelRatioFScale());
+            default:
+                return 1;
         }
     }
 
@@ -56,7 +67,9 @@ private:
         void updateState(const QPaintEngineState&) override {}
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { characters += item.text().size(); }
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            characters += item.text().size();
+        }
         Type type() const override { return User; }
         qsizetype characters = 0;
     };
@@ -104,8 +117,8 @@ TEST_F(LongYearTest, ShowsTheDigitsAtTheCaretAsAShortYearDoes) {
         int cutAtEnd = 0;
     };
     const auto keys = [](std::initializer_list<Qt::Key> list) {
-        return [list](QLineEdit* field) {
-            for (Qt::Key key : list) QTest::keyClick(field, key);
+        return [pressed = std::vector<Qt::Key>(list)](QLineEdit* field) {
+            for (Qt::Key key : pressed) QTest::keyClick(field, key);
         };
     };
     const auto type = [](Qt::Key before, QString text) {
@@ -131,8 +144,9 @@ TEST_F(LongYearTest, ShowsTheDigitsAtTheCaretAsAShortYearDoes) {
         const QImage whenShort = shownAfter(shortText, [&] { c.steps(year); });
         const QString shortHolds = year->text();
 
-        EXPECT_EQ(longHolds, c.typedAtStart + pattern.mid(c.cutAtStart, longYear - c.cutAtStart - c.cutAtEnd) +
-                                 c.typedAtEnd)
+        EXPECT_EQ(
+            longHolds,
+            c.typedAtStart + pattern.mid(c.cutAtStart, longYear - c.cutAtStart - c.cutAtEnd) + c.typedAtEnd)
             << c.what;
         EXPECT_EQ(shortHolds, c.typedAtStart +
                                   shortText.mid(c.cutAtStart, shortYear - c.cutAtStart - c.cutAtEnd) +
@@ -172,8 +186,8 @@ TEST_F(LongYearTest, AClickOrADragLandsOnTheDigitUnderThePointer) {
     }
     EXPECT_EQ(selected[0], selected[1]);
     EXPECT_FALSE(selected[0].isEmpty());
-    EXPECT_TRUE(pattern.endsWith(selected[0] + pattern.right(pattern.size() - pattern.lastIndexOf(selected[0]) -
-                                                             selected[0].size())));
+    EXPECT_TRUE(pattern.endsWith(
+        selected[0] + pattern.right(pattern.size() - pattern.lastIndexOf(selected[0]) - selected[0].size())));
 }
 
 TEST_F(LongYearTest, OnlyTheDigitsInViewAreDrawn) {
