@@ -347,9 +347,12 @@ void OneLineField::paintEvent(QPaintEvent*) {
     if (pieces_.empty() && preedit_.isEmpty() && !caretOn_) return;
     const QRect line = lineRect();
 
-    // The pieces that lie in view, with the caret's piece among them.
-    const qreal left = hscroll_;
-    const qreal right = hscroll_ + line.width();
+    // The pieces that lie in view, with the caret's piece among them. The view reaches past the
+    // line into the margins, and a glyph may reach past its neighbours: a character's width more
+    // on either side takes in every glyph that can show.
+    const qreal reach = horizontalMargin + fontMetrics().maxWidth();
+    const qreal left = hscroll_ - reach;
+    const qreal right = hscroll_ + line.width() + reach;
     int first = 0;
     int last = 0;
     if (!pieces_.empty()) {

@@ -202,3 +202,23 @@ TEST_F(LongYearTest, OnlyTheDigitsInViewAreDrawn) {
         EXPECT_LT(counter.characters(), 2000) << atStart;
     }
 }
+
+TEST_F(LongYearTest, TypingInsideTheYearShowsAsInAShortOne) {
+    // The caret 64 digits before the end, reached from the end, then a digit typed there. In the
+    // long year that place is where one measured piece of the text ends and the next begins.
+    QString holds[2];
+    QImage shows[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString text = i == 0 ? pattern : pattern.right(shortYear);
+        shows[i] = shownAfter(text, [&] {
+            year->setCursorPosition(int(text.size()) - 64);
+            QApplication::processEvents();
+            QTest::keyClicks(year, QStringLiteral("5"));
+        });
+        holds[i] = year->text();
+    }
+    EXPECT_EQ(holds[0], pattern.left(longYear - 64) + QStringLiteral("5") + pattern.right(64));
+    EXPECT_EQ(holds[1],
+              pattern.right(shortYear).left(shortYear - 64) + QStringLiteral("5") + pattern.right(64));
+    EXPECT_EQ(shows[0], shows[1]);
+}
