@@ -122,6 +122,16 @@ void OneLineField::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void OneLineField::inputMethodEvent(QInputMethodEvent* event) {
+    // What the input method composes shows at the caret, with the caret where it says.
+    if (!isReadOnly()) {
+        preedit_ = event->preeditString();
+        preeditCursor_ = int(preedit_.size());
+        for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+            if (attribute.type == QInputMethodEvent::Cursor)
+                preeditCursor_ = std::clamp(attribute.start, 0, int(preedit_.size()));
+        }
+        update();
+    }
     const QString commit = event->commitString();
     const QString kept = oneLine(commit);
     if (kept == commit) {

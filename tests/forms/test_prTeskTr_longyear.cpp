@@ -3,6 +3,7 @@
 #include "windowtest.h"
 
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -221,4 +222,19 @@ TEST_F(LongYearTest, TypingInsideTheYearShowsAsInAShortOne) {
     EXPECT_EQ(holds[1],
               pattern.right(shortYear).left(shortYear - 64) + QStringLiteral("5") + pattern.right(64));
     EXPECT_EQ(shows[0], shows[1]);
+}
+
+TEST_F(LongYearTest, WhatAnInputMethodComposesShowsAtTheCaret) {
+    // A composition of "12" at the end of the long year shows as the same year with "12" typed.
+    shownAfter(pattern, [] {});
+    QInputMethodEvent composing(QStringLiteral("12"), {});
+    QApplication::sendEvent(year, &composing);
+    QApplication::processEvents();
+    const QImage whileComposing = year->grab().toImage();
+    QInputMethodEvent done;
+    done.setCommitString(QString());
+    QApplication::sendEvent(year, &done);
+    const QImage typed = shownAfter(pattern, [&] { QTest::keyClicks(year, QStringLiteral("12")); });
+    EXPECT_EQ(year->text(), pattern + QStringLiteral("12"));
+    EXPECT_EQ(whileComposing, typed);
 }
