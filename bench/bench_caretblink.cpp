@@ -1,5 +1,6 @@
-// What one blink of the caret costs in the main window's year field: the field repaints the
-// caret's rectangle, as the blink asks it to. A year of four digits against one of 200,000.
+// What showing and editing the main window's year field costs: a year of four digits against one
+// of 200,000. Each operation is followed by the painting that it asks for, as the event loop would
+// do it before the next event.
 #include "prTeskTr.h"
 
 #include <benchmark/benchmark.h>
@@ -9,28 +10,137 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
-void CaretBlinkInYear(benchmark::State& state) {
-    TFormTeskTransmissao window;
-    window.show();
-    window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window)) {
-        state.SkipWithError("the window never became active");
-        return;
+// The main window shown and active, the year field focused and holding a pasted year of the
+// given length, the caret at its end.
+class YearField {
+public:
+    explicit YearField(int digits) {
+        window_.show();
+        window_.activateWindow();
+        active_ = QTest::qWaitForWindowActive(&window_);
+        year = window_.edtAno;
+        year->setFocus(Qt::OtherFocusReason);
+        // Pasted, as the clerk would bring a long year in.
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QString(digits, QLatin1Char('9')));
+        QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
     }
-    QLineEdit* year = window.edtAno;
-    year->setFocus(Qt::OtherFocusReason);
-    // Pasted, as the clerk would bring a long year in.
-    QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
-    QApplication::clipboard()->setText(QString(int(state.range(0)), QLatin1Char('9')));
-    QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
-    QApplication::processEvents();
-    const QRect caret = year->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    for (auto _ : state) year->repaint(caret);
-    state.counters["digits"] = double(year->text().size());
+
+    bool ready(benchmark::State& state) const {
+        if (!active_) state.SkipWithError("the window never became active");
+        return active_;
+    }
+
+    // Paints what the last operation left to paint.
+    static void paint() { QApplication::processEvents(); }
+
+    QLineEdit* year = nullptr;
+
+private:
+    TFormTeskTransmissao window_;
+    bool active_ = false;
+};
+
+// One blink: the field repaints the caret's rectangle, as the blink asks it to.
+void CaretBlinkInYear(benchmark::State& state) {
+    YearField field(int(state.range(0)));
+    if (!field.ready(state)) return;
+    const QRect caret = field.year->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    for (auto _ : state) field.year->repaint(caret);
+    state.counters["digits"] = double(field.year->text().size());
 }
 BENCHMARK(CaretBlinkInYear)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// A digit typed at the end and taken away again with Backspace: two edits.
+void TypeAndEraseAtEnd(benchmark::State& state) {
+    YearField field(int(state.range(0)));
+    if (!field.ready(state)) return;
+    for (auto _ : state) {
+        QTest::keyClick(field.year, Qt::Key_1);
+        YearField::paint();
+        QTest::keyClick(field.year, Qt::Key_Backspace);
+        YearField::paint();
+    }
+    state.counters["digits"] = double(field.year->text().size());
+}
+BENCHMARK(TypeAndEraseAtEnd)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// A digit typed at the start and taken away again with Delete.
+void TypeAndEraseAtStart(benchmark::State& state) {
+    YearField field(int(state.range(0)));
+    if (!field.ready(state)) return;
+    QTest::keyClick(field.year, Qt::Key_Home);
+    YearField::paint();
+    for (auto _ : state) {
+        QTest::keyClick(field.year, Qt::Key_1);
+        YearField::paint();
+        QTest::keyClick(field.year, Qt::Key_Left);
+        QTest::keyClick(field.year, Qt::Key_Delete);
+        YearField::paint();
+    }
+    state.counters["digits"] = double(field.year->text().size());
+}
+BENCHMARK(TypeAndEraseAtStart)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// The caret to the start and back to the end: two moves, each across the whole year.
+void HomeAndEnd(benchmark::State& state) {
+    YearField field(int(state.range(0)));
+    if (!field.ready(state)) return;
+    for (auto _ : state) {
+        QTest::keyClick(field.year, Qt::Key_Home);
+        YearField::paint();
+        QTest::keyClick(field.year, Qt::Key_End);
+        YearField::paint();
+    }
+}
+BENCHMARK(HomeAndEnd)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// The caret one place left and back right, at the end of the year.
+void LeftAndRight(benchmark::State& state) {
+    YearField field(int(state.range(0)));
+    if (!field.ready(state)) return;
+    for (auto _ : state) {
+        QTest::keyClick(field.year, Qt::Key_Left);
+        YearField::paint();
+        QTest::keyClick(field.year, Qt::Key_Right);
+        YearField::paint();
+    }
+}
+BENCHMARK(LeftAndRight)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// A click into the middle of the field, the year scrolled to its end.
+void ClickInYear(benchmark::State& state) {
+    YearField field(int(state.range(0)));
+    if (!field.ready(state)) return;
+    const QPoint middle = field.year->rect().center();
+    for (auto _ : state) {
+        QTest::mouseClick(field.year, Qt::LeftButton, Qt::NoModifier, middle);
+        YearField::paint();
+    }
+}
+BENCHMARK(ClickInYear)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// A selection made with the mouse: pressed near the right edge, dragged to the left edge.
+void SelectWithMouse(benchmark::State& state) {
+    YearField field(int(state.range(0)));
+    if (!field.ready(state)) return;
+    const QRect box = field.year->rect();
+    const QPoint from(box.right() - 6, box.center().y());
+    const QPoint to(box.left() + 6, box.center().y());
+    for (auto _ : state) {
+        QTest::mousePress(field.year, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(field.year, to);
+        YearField::paint();
+        QTest::mouseRelease(field.year, Qt::LeftButton, Qt::NoModifier, to);
+        YearField::paint();
+    }
+}
+BENCHMARK(SelectWithMouse)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

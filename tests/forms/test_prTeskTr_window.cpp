@@ -1,11 +1,11 @@
 // The main window as its form builds it: components, places, fonts, toolbar, menu, focus, and the
 // clear and close commands.
 #include "programimages.h"
+#include "timebudget.h"
 #include "windowtest.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -192,8 +192,9 @@ TEST_F(MainWindowTest, ToolbarShowsThreeFlatImageButtonsWithHints) {
         const char* hint;
         const char* image;
     };
-    for (const Button& button : {Button{"ToolButton1", "Imprimir", "imprimir"}, Button{"ToolButton3", "Limpar", "limpar"},
-                                 Button{"ToolButton2", "Fechar", "fechar"}}) {
+    for (const Button& button :
+         {Button{"ToolButton1", "Imprimir", "imprimir"}, Button{"ToolButton3", "Limpar", "limpar"},
+          Button{"ToolButton2", "Fechar", "fechar"}}) {
         const QToolButton* tool = child<QToolButton>(button.name);
         ASSERT_NE(tool, nullptr) << button.name;
         EXPECT_EQ(tool->toolTip(), QString::fromLatin1(button.hint)) << button.name;
@@ -434,7 +435,10 @@ class CloseCommand : public MainWindowTest, public ::testing::WithParamInterface
 TEST_P(CloseCommand, EndsTheRunLoopWithoutHidingTheWindow) {
     const QString way = QString::fromLatin1(GetParam());
     window->memDcr->setPlainText(QStringLiteral("texto que se perde"));
-    QEventLoop loop;
+    // The application's own run loop, as the program runs it. A loop of the test's own would not
+    // do: asking the application to end leaves every loop started later in the process returning
+    // at once, until the application's run loop starts afresh, so a second close in the same
+    // process would find its loop ended before it began.
     bool ended = false;
     QTimer::singleShot(0, window.get(), [&] {
         if (way == QLatin1String("Sair1"))
@@ -444,8 +448,8 @@ TEST_P(CloseCommand, EndsTheRunLoopWithoutHidingTheWindow) {
         else
             window->close();  // the close box, Alt+F4, the system menu
     });
-    QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
-    ended = loop.exec() == 0;
+    QTimer::singleShot(testing_support::budgetMs(5000), qApp, [] { QCoreApplication::exit(1); });
+    ended = QApplication::exec() == 0;
     EXPECT_TRUE(ended) << "the run loop did not end";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a question was asked";
