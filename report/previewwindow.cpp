@@ -23,10 +23,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-static void initPreviewResources() {
-    Q_INIT_RESOURCE(preview);
-}
-
 namespace report {
 
 namespace {
@@ -126,7 +122,6 @@ void PageArea::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 PreviewWindow::PreviewWindow(ReportSource& report) : QMainWindow(nullptr), report_(&report) {
-    initPreviewResources();
     static const bool registered = (qAddPostRoutine(destroyOpenWindows), true);
     Q_UNUSED(registered);
     openWindows().append(this);
