@@ -12,6 +12,13 @@
 #include <QWidget>
 #include <new>
 
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -210,6 +217,28 @@ int Application::run() {
     // exec() also returns when a nested loop took the quit request; by then terminating_ is set.
     while (!terminating_) exec();
     return 0;
+}
+
+void showMainWindow(QWidget* window) {
+#if defined(Q_OS_WIN)
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+        switch (startup.wShowWindow) {
+            case SW_SHOWMAXIMIZED:
+                window->showMaximized();
+                return;
+            case SW_SHOWMINNOACTIVE:
+                // A window shown minimized the first time is not activated.
+                window->showMinimized();
+                return;
+            default:
+                break;
+        }
+    }
+#endif
+    window->show();
 }
 
 void Application::waitWhile(const std::function<bool()>& keepWaiting) {

@@ -88,6 +88,10 @@ private:
     bool terminating_ = false;
 };
 
+// Shows the main window as the program was asked to start it: on Windows, maximized or minimized
+// when the start-up information asks for it; otherwise, and elsewhere, in its normal state.
+void showMainWindow(QWidget* window);
+
 // Runs action; an error escaping it goes to the default error handler.
 void guarded(const std::function<void()>& action);
 
@@ -107,9 +111,5 @@ void setMessageBoxHook(MessageBoxHook hook);
 int showApplicationError(std::exception_ptr error);
 // The text of that box: "Exception <class> in module <file> at <place>." CR LF "<message>." CR LF.
 QString applicationErrorText(std::exception_ptr error);
-
-// Shows the main window as the program was asked to start it: on Windows, maximized or minimized
-// when the start-up information asks for it; otherwise, and elsewhere, in its normal state.
-void showMainWindow(QWidget* window);
 
 }  // namespace framework
