@@ -47,7 +47,6 @@ namespace {
 
 const QEvent::Type quitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-constexpr int hintShowDelay = 500;   // ms from entering a control to its hint
 constexpr int hintHideDelay = 2500;  // ms a hint stays up
 constexpr char16_t fullStop = u'.';
 
@@ -78,7 +77,7 @@ public:
                   QStyleHintReturn* returnData) const override {
         switch (hint) {
             case SH_ToolTip_WakeUpDelay:
-                return hintShowDelay;
+                return kHintShowDelayMs;
             case SH_ToolTip_FallAsleepDelay:
                 return hintHideDelay;
             default:

@@ -14,6 +14,9 @@ class QWidget;
 
 namespace framework {
 
+// How long the pointer rests on a control before its hint shows, in milliseconds.
+inline constexpr int kHintShowDelayMs = 500;
+
 namespace detail {
 class FontConfigurationPreload;
 }
@@ -37,8 +40,8 @@ public:
     // Sets the default title (also as the display name that message boxes show), keeps the
     // last closed window from ending the loop, consents when the desktop session ends (and
     // takes SIGTERM and SIGHUP for its end, where the system has them), and
-    // sets the hint timings: up after 500 ms, gone after 2500 ms, at once from hint to hint.
-    // The system's font configuration is read on a second thread meanwhile.
+    // sets the hint timings: up after kHintShowDelayMs, gone after 2500 ms, at once from hint to
+    // hint. The system's font configuration is read on a second thread meanwhile.
     Application(int& argc, char** argv);
     ~Application() override;
 
