@@ -12,6 +12,13 @@
 #include <QWidget>
 #include <new>
 
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -40,7 +47,6 @@ namespace {
 
 const QEvent::Type quitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-constexpr int hintShowDelay = 500;   // ms from entering a control to its hint
 constexpr int hintHideDelay = 2500;  // ms a hint stays up
 constexpr char16_t fullStop = u'.';
 
@@ -71,7 +77,7 @@ public:
                   QStyleHintReturn* returnData) const override {
         switch (hint) {
             case SH_ToolTip_WakeUpDelay:
-                return hintShowDelay;
+                return kHintShowDelayMs;
             case SH_ToolTip_FallAsleepDelay:
                 return hintHideDelay;
             default:
@@ -210,6 +216,28 @@ int Application::run() {
     // exec() also returns when a nested loop took the quit request; by then terminating_ is set.
     while (!terminating_) exec();
     return 0;
+}
+
+void showMainWindow(QWidget* window) {
+#if defined(Q_OS_WIN)
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+        switch (startup.wShowWindow) {
+            case SW_SHOWMAXIMIZED:
+                window->showMaximized();
+                return;
+            case SW_SHOWMINNOACTIVE:
+                // A window shown minimized the first time is not activated.
+                window->showMinimized();
+                return;
+            default:
+                break;
+        }
+    }
+#endif
+    window->show();
 }
 
 void Application::waitWhile(const std::function<bool()>& keepWaiting) {

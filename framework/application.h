@@ -14,6 +14,9 @@ class QWidget;
 
 namespace framework {
 
+// How long the pointer rests on a control before its hint shows, in milliseconds.
+inline constexpr int kHintShowDelayMs = 500;
+
 namespace detail {
 class FontConfigurationPreload;
 }
@@ -37,8 +40,8 @@ public:
     // Sets the default title (also as the display name that message boxes show), keeps the
     // last closed window from ending the loop, consents when the desktop session ends (and
     // takes SIGTERM and SIGHUP for its end, where the system has them), and
-    // sets the hint timings: up after 500 ms, gone after 2500 ms, at once from hint to hint.
-    // The system's font configuration is read on a second thread meanwhile.
+    // sets the hint timings: up after kHintShowDelayMs, gone after 2500 ms, at once from hint to
+    // hint. The system's font configuration is read on a second thread meanwhile.
     Application(int& argc, char** argv);
     ~Application() override;
 
@@ -88,6 +91,10 @@ private:
     bool terminating_ = false;
 };
 
+// Shows the main window as the program was asked to start it: on Windows, maximized or minimized
+// when the start-up information asks for it; otherwise, and elsewhere, in its normal state.
+void showMainWindow(QWidget* window);
+
 // Runs action; an error escaping it goes to the default error handler.
 void guarded(const std::function<void()>& action);
 
@@ -107,9 +114,5 @@ void setMessageBoxHook(MessageBoxHook hook);
 int showApplicationError(std::exception_ptr error);
 // The text of that box: "Exception <class> in module <file> at <place>." CR LF "<message>." CR LF.
 QString applicationErrorText(std::exception_ptr error);
-
-// Shows the main window as the program was asked to start it: on Windows, maximized or minimized
-// when the start-up information asks for it; otherwise, and elsewhere, in its normal state.
-void showMainWindow(QWidget* window);
 
 }  // namespace framework

@@ -1,9 +1,8 @@
-// The last-chance handler for a main window that cannot be made, and the start-up show request.
+// The last-chance handler for a main window that cannot be made.
 #include "application.h"
 #include "messagebox_p.h"
 
 #include <QFileInfo>
-#include <QWidget>
 #include <typeinfo>
 
 #if __has_include(<cxxabi.h>)
@@ -131,28 +130,6 @@ QString applicationErrorText(std::exception_ptr error) {
 int showApplicationError(std::exception_ptr error) {
     detail::showErrorBox(QStringLiteral("Application Error"), applicationErrorText(error), nullptr);
     return 1;
-}
-
-void showMainWindow(QWidget* window) {
-#if defined(Q_OS_WIN)
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    GetStartupInfoW(&startup);
-    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
-        switch (startup.wShowWindow) {
-            case SW_SHOWMAXIMIZED:
-                window->showMaximized();
-                return;
-            case SW_SHOWMINNOACTIVE:
-                // A window shown minimized the first time is not activated.
-                window->showMinimized();
-                return;
-            default:
-                break;
-        }
-    }
-#endif
-    window->show();
 }
 
 }  // namespace framework

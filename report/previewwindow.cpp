@@ -25,10 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-static void initPreviewResources() {
-    Q_INIT_RESOURCE(preview);
-}
-
 namespace report {
 
 namespace {
@@ -128,7 +124,6 @@ void PageArea::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 PreviewWindow::PreviewWindow(ReportSource& report) : QMainWindow(nullptr), report_(&report) {
-    initPreviewResources();
     static const bool registered = (qAddPostRoutine(destroyOpenWindows), true);
     Q_UNUSED(registered);
     openWindows().append(this);

@@ -1,5 +1,7 @@
 #include "toolbar.h"
 
+#include "application.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPaintEvent>
@@ -27,7 +29,7 @@ public:
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return EtchedToolBar::hintDelayMs;
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return framework::kHintShowDelayMs;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };

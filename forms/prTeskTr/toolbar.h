@@ -11,13 +11,11 @@ class EtchedToolBar : public QToolBar {
     Q_OBJECT
 
 public:
-    // How long the pointer rests on a button before its hint shows.
-    static constexpr int hintDelayMs = 500;
-
     explicit EtchedToolBar(QWidget* parent = nullptr);
 
-    // Gives a button of this toolbar the hint timing: shown after the delay above, gone the moment
-    // the pointer leaves the button; the toolbar's own buttons get it at construction of the window.
+    // Gives a button of this toolbar the hint timing: shown after framework::kHintShowDelayMs, gone
+    // the moment the pointer leaves the button; the toolbar's own buttons get it at construction of
+    // the window.
     static void useHintTiming(QWidget* button);
 
 protected:

@@ -1,5 +1,0 @@
-# Rich-text areas and lines.
-target_sources(report PRIVATE
-  richtext.cpp richtext.h
-  shape.cpp shape.h
-)
