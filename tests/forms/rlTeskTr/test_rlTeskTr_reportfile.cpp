@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -63,8 +62,9 @@ report::PageStore generated(const Texts& t) {
 }  // namespace
 
 TEST(TransferFormReportFile, PagesOfTheLongestTextsSaveAndLoadUnchanged) {
-    const QString dir = QDir::temp().filePath(QStringLiteral("tesk-form-reportfile"));
-    QDir().mkpath(dir);
+    // A folder of this run's own: suites of other builds may run at the same time.
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     const Texts cases[] = {
         atTheLimits("every field full, a short year", QStringLiteral("2024")),
         atTheLimits("a year of 200,000 digits", repeated(QStringLiteral("1234567890"), 200000)),
@@ -75,12 +75,11 @@ TEST(TransferFormReportFile, PagesOfTheLongestTextsSaveAndLoadUnchanged) {
         SCOPED_TRACE(t.name);
         const report::PageStore store = generated(t);
         ASSERT_EQ(store.pageCount(), 1);
-        const QString path = dir + QStringLiteral("/form.QRP");
+        const QString path = dir.filePath(QStringLiteral("form.QRP"));
         report::saveReportFile(store, path);
         const report::PageStore loaded = report::loadReportFile(path);
         ASSERT_EQ(loaded.pageCount(), 1);
         EXPECT_TRUE(loaded.page(0) == store.page(0));
         EXPECT_EQ(loaded.title(), store.title());
     }
-    QDir(dir).removeRecursively();
 }
