@@ -4,14 +4,20 @@
 // The caption is formed into lines whenever it or the font is set, when a generation begins
 // and each time the label is printed: every LF is dropped, every CR starts a new source line,
 // and each source line is wrapped at the ends of its words (a word ends with, and includes, a
-// blank or a hyphen) to the box's width, measured on the screen at 96 dpi and the report's
-// zoom. A word wider than the box keeps the longest leading part that fits; the rest is left
-// off. With autoSize each source line is one line and the box takes the widest line's width.
+// blank or a hyphen) to the box's width in screen pixels at 96 dpi and the report's zoom. Text
+// is measured with TextMetrics, the same for every device, so the preview and every printer
+// get the same lines, the same line height and the same widths. A word wider than the box
+// keeps the longest leading part that fits; the rest is left off. With autoSize each source
+// line is one line and the box takes the widest line's width, measured no further than the
+// page is wide (twice that for a centred label): a wider box reaches past the page's edges.
+// Combining marks stacked on one character beyond those that could reach the page are
+// dropped from the lines.
 
 #include "pagestore.h"
 #include "printable.h"
 
 #include <QColor>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -69,6 +75,11 @@ public:
 private:
     double zoom() const;
     bool inReport() const;
+    // The paper of the report the label is in (A4 portrait when in none).
+    QSizeF paper() const;
+    // How wide an AutoSize line is measured at most, in tenths: wider, its box reaches past the
+    // page's edges whatever the alignment.
+    double widestPossible(QSizeF paper) const;
 
     QString caption_;
     FontSpec font_;
@@ -91,6 +102,7 @@ private:
         bool wordWrap;
         Qt::Alignment alignment;
         bool inReport;
+        QSizeF paper;
         bool operator==(const FormedFrom&) const = default;
     };
     std::optional<FormedFrom> formedFrom_;

@@ -2,12 +2,12 @@
 
 #include "units.h"
 
+#include <zlib.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
-#include <zlib.h>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -18,7 +18,7 @@
 //   body     string title, u32 page count, pages
 //   page     i32 width, i32 height (dots), f64 dpiX, f64 dpiY, u32 op count, ops
 //   op       u8 kind, rect (i32 x, y, width, height), point from, point to (i32 x, y),
-//            string text, font (string family, f64 points, u8 bold, u8 italic),
+//            string text, font (string family, f64 points, u8 bold, u8 italic), f64 stretch,
 //            colour (u8 valid, u16 red, green, blue, alpha), i32 pen width, image
 //   image    u32 QImage::Format (0: no image), i32 width, i32 height, u32 colour count,
 //            u32 colours (ARGB), rows of width * depth / 8 bytes rounded up, top row first
@@ -29,7 +29,7 @@ namespace report {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'e', 's', 'k', 'Q', 'R', 'P', '\x1a'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 
 // What the reader accepts; anything beyond is taken for damage.
 constexpr quint32 kMaxPages = 10000;
@@ -44,7 +44,7 @@ constexpr double kMaxPointSize = 1000;
 constexpr int kMaxPenWidth = 10000;
 constexpr int kMaxImageSide = 20000;
 // The smallest an operation can be in the file: every field present, strings and image empty.
-constexpr qsizetype kMinOpBytes = 1 + 16 + 8 + 8 + 4 + (4 + 8 + 1 + 1) + (1 + 8) + 4 + 4;
+constexpr qsizetype kMinOpBytes = 1 + 16 + 8 + 8 + 4 + (4 + 8 + 1 + 1) + 8 + (1 + 8) + 4 + 4;
 
 bool storableFormat(QImage::Format format) {
     switch (format) {
@@ -281,6 +281,8 @@ public:
         op.to = point();
         op.text = string();
         op.font = font();
+        op.stretch = rangedDouble(0, 1);
+        if (op.stretch <= 0) damaged();
         op.color = color();
         op.penWidth = ranged(0, kMaxPenWidth);
         op.image = image();
@@ -356,6 +358,7 @@ QByteArray encodeReportFile(const PageStore& store) {
             body.f64(op.font.pointSize);
             body.u8(op.font.bold ? 1 : 0);
             body.u8(op.font.italic ? 1 : 0);
+            body.f64(op.stretch);
             body.color(op.color);
             body.i32(op.penWidth);
             body.image(op.image);

@@ -3,6 +3,7 @@
 #include "label.h"
 #include "pagecanvas.h"
 #include "quickrep.h"
+#include "textmetrics.h"
 
 #include <gtest/gtest.h>
 #include "timebudget.h"
@@ -21,13 +22,9 @@ using Kind = DrawOp::Kind;
 
 const FontSpec kArial10{QStringLiteral("Arial"), 10, false, false};
 
-QPaintDevice* screen() {
-    return OutputDevice::screen({}).metrics;
-}
-
-// The advance of text on the 96-dpi screen, in pixels.
+// The advance of text on the 96-dpi screen, in pixels: the same on every device.
 double screenPixels(const QString& text, const FontSpec& font = kArial10) {
-    return QFontMetricsF(font.toFont(), screen()).horizontalAdvance(text);
+    return TextMetrics(font).width(text) * 96 / 254.0;
 }
 
 // The smallest whole box width, in pixels, into which text fits (its advance plus one pixel).
@@ -35,21 +32,9 @@ int boxFor(const QString& text, const FontSpec& font = kArial10) {
     return static_cast<int>(std::ceil(screenPixels(text, font) + 1));
 }
 
-// Full cell height of the font on a device of the given resolution, in dots.
-int lineDots(const FontSpec& font, double dpi) {
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
-    const QFontMetricsF m(font.toFont(), &device);
-    return qRound(m.ascent() + m.descent());
-}
-
-int ascentDots(const FontSpec& font) {
-    return qRound(QFontMetricsF(font.toFont(), screen()).ascent());
-}
-
+// Full cell height of the font, in tenths: the same on every device.
 double tenthsOfLine(const FontSpec& font) {
-    return lineDots(font, 96) * 254.0 / 96.0;
+    return TextMetrics(font).lineHeight();
 }
 
 // One label on the detail band of an A4 report: the band starts at 100 tenths from the top
@@ -210,7 +195,7 @@ TEST(LabelLines, SettingTheFontFormsTheLinesAgain) {
 }
 
 TEST(LabelBox, LowBoxInAReportIsMadeOneScreenLinePlusOnePixelHigh) {
-    const double minimum = (lineDots(kArial10, 96) + 1) * 254.0 / 96.0;
+    const double minimum = tenthsOfLine(kArial10) + 254.0 / 96.0;
     struct Case {
         double height;
         double expected;
@@ -275,13 +260,13 @@ TEST(LabelPrinting, LinesStandOneLineHeightApartFromTheBoxTop) {
     report.label->setCaption(QStringLiteral("A\rB\r\rD"));
     const std::vector<DrawOp> texts = report.texts();
     ASSERT_EQ(texts.size(), 3u);  // the empty third line prints nothing
-    const int h = lineDots(kArial10, 96);
-    const int firstBaseline = tenthsToDots(150, 96) + ascentDots(kArial10);
+    const double h = tenthsOfLine(kArial10);
+    const double firstBaseline = 150 + TextMetrics(kArial10).ascent();
     EXPECT_EQ(texts[0].text, "A");
-    EXPECT_EQ(texts[0].from, QPoint(tenthsToDots(300, 96), firstBaseline));
-    EXPECT_EQ(texts[1].from.y(), firstBaseline + h);
+    EXPECT_EQ(texts[0].from, QPoint(tenthsToDots(300, 96), tenthsToDots(firstBaseline, 96)));
+    EXPECT_EQ(texts[1].from.y(), tenthsToDots(firstBaseline + h, 96));
     EXPECT_EQ(texts[2].text, "D");
-    EXPECT_EQ(texts[2].from.y(), firstBaseline + 3 * h);  // the empty line kept its place
+    EXPECT_EQ(texts[2].from.y(), tenthsToDots(firstBaseline + 3 * h, 96));  // the empty line kept its place
     EXPECT_EQ(texts[0].color, QColor(Qt::black));
     EXPECT_EQ(texts[0].font, kArial10);
 }
@@ -361,8 +346,8 @@ TEST(LabelPrinting, LaterLabelCoversAnEarlierOneWhereTheyOverlap) {
     EXPECT_GT(page.ops()[2].from.x() + screenPixels(page.ops()[2].text), page.ops()[3].rect.left());
 }
 
-TEST(LabelPrinting, PrinterGetsTheScreenLinesAtItsOwnLineHeight) {
-    // Wrapped on the screen: "AAA " and "BBB" also on a printer whose font may measure otherwise.
+TEST(LabelPrinting, PrinterGetsTheScreenLinesAtTheSameLineHeight) {
+    // Wrapped for the screen: "AAA " and "BBB" also on a printer.
     OneLabel report({200, 0, 0, pixelsToTenths(boxFor("AAA "))});
     report.label->setCaption(QStringLiteral("AAA BBB"));
     const OutputDevice printer = OutputDevice::atResolution(QSizeF(2100, 2970), 600);
@@ -372,7 +357,9 @@ TEST(LabelPrinting, PrinterGetsTheScreenLinesAtItsOwnLineHeight) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "AAA ");
     EXPECT_EQ(texts[1].text, "BBB");
-    EXPECT_EQ(texts[1].from.y() - texts[0].from.y(), lineDots(kArial10, 600));
+    const double firstBaseline = 100 + TextMetrics(kArial10).ascent();
+    EXPECT_EQ(texts[0].from.y(), tenthsToDots(firstBaseline, 600));
+    EXPECT_EQ(texts[1].from.y(), tenthsToDots(firstBaseline + tenthsOfLine(kArial10), 600));
     EXPECT_EQ(texts[0].from.x(), tenthsToDots(200, 600));
 }
 
