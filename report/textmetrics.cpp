@@ -17,6 +17,7 @@ constexpr double kWidestGlyphEms = 4.0;
 constexpr double kMaxPieceDots = double(1 << 24);
 
 bool isMark(char32_t c) {
+    if (c < 0x0300) return false;  // no mark comes before the combining diacritics
     switch (QChar::category(c)) {
         case QChar::Mark_NonSpacing:
         case QChar::Mark_SpacingCombining:

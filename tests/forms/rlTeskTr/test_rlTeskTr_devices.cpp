@@ -1,8 +1,8 @@
 // The transfer form generated for the screen (96 dpi) and for printers of 300, 600 and 1200 dpi,
 // and printed through Qt's PDF printer: every label and text area carries the same lines, word
 // for word, on each of them, and no printed line is wider than the box it was formed for.
-#include "composition.h"
 #include "band.h"
+#include "composition.h"
 #include "label.h"
 #include "printing.h"
 #include "quickrep.h"
@@ -54,17 +54,18 @@ const Filling kFillings[] = {
      upTo(kProse, 300), upTo(QStringLiteral("JOSE ANTONIO DOS SANTOS "), 70),
      upTo(QStringLiteral("Maria Aparecida Ferreira "), 70), upTo(QStringLiteral("Wagner Wolff "), 70),
      QStringLiteral("28"), QStringLiteral("Setembro"), QStringLiteral("2024")},
-    {"long words", upTo(QStringLiteral("Confrontaçõesmuitolongassemespaços"), 600) + QStringLiteral(" fim ") +
-                       upTo(QStringLiteral("W"), 400),
+    {"long words",
+     upTo(QStringLiteral("Confrontaçõesmuitolongassemespaços"), 600) + QStringLiteral(" fim ") +
+         upTo(QStringLiteral("W"), 400),
      upTo(QStringLiteral("m"), 300), upTo(QStringLiteral("Inter-Vivos-"), 200), QString(150, QChar(u'ç')),
      QStringLiteral("R$1.000.000.000.000.000.000.000,00"), QString(70, QChar(u'W')), QString(70, QChar(u'i')),
      upTo(QStringLiteral("ABCDEFGHIJ"), 70), QStringLiteral("31"), QStringLiteral("Dezembro"),
      QString(60, QChar(u'9'))},
     {"CR LF paragraphs", upTo(QStringLiteral("Linha de descrição\r\n"), 400) + QStringLiteral("\r\n\r\nfim"),
      QStringLiteral("a casa\r\ncom quintal\r\n"), QStringLiteral("\r\nJoão\r\n\r\nPedro"),
-     QStringLiteral("compra\r\n\r\n"), QStringLiteral("R$ 1,00\r\n(um real)"), QStringLiteral("Ana\r\nBeatriz"),
-     QStringLiteral("Carlos\r\n"), QStringLiteral("\r\nDora"), QStringLiteral("01"), QStringLiteral("Janeiro"),
-     QStringLiteral("2025")},
+     QStringLiteral("compra\r\n\r\n"), QStringLiteral("R$ 1,00\r\n(um real)"),
+     QStringLiteral("Ana\r\nBeatriz"), QStringLiteral("Carlos\r\n"), QStringLiteral("\r\nDora"),
+     QStringLiteral("01"), QStringLiteral("Janeiro"), QStringLiteral("2025")},
 };
 
 struct Form {
@@ -139,7 +140,8 @@ TEST_P(TheSameLinesOnEveryDevice, GeneratedForTheScreenAndForPrintersOf300To1200
             const QString ink = op.text.trimmed();
             const double width = page.textWidth(ink, op.font) * op.stretch * 254.0 / dpi;
             const double halfDot = 127.0 / dpi;
-            EXPECT_GE(start.x(), box->tenths.left() - halfDot) << box->name.toStdString() << ": " << ink.toStdString();
+            EXPECT_GE(start.x(), box->tenths.left() - halfDot)
+                << box->name.toStdString() << ": " << ink.toStdString();
             EXPECT_LE(start.x() + width, box->tenths.right() + halfDot)
                 << box->name.toStdString() << ": " << ink.toStdString();
         }
@@ -169,7 +171,8 @@ TEST_P(TheSameLinesOnEveryDevice, PrintedThroughQtsPdfPrinter) {
     const QString dir = qEnvironmentVariable("TESK_TEST_OUTPUT", QDir::tempPath());
     QDir().mkpath(dir);
     const QString path =
-        dir + QStringLiteral("/same-lines-%1.pdf").arg(QString::fromLatin1(GetParam().name).replace(' ', '-'));
+        dir +
+        QStringLiteral("/same-lines-%1.pdf").arg(QString::fromLatin1(GetParam().name).replace(' ', '-'));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);

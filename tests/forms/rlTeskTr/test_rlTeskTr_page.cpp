@@ -317,3 +317,60 @@ TEST(TransferFormPage, RendersToAPictureThatAPersonCanOpen) {
     QDir().mkpath(dir);
     EXPECT_TRUE(image.save(dir + QStringLiteral("/transfer-form-96dpi.png")));
 }
+
+// Years no one would type, pasted into the year field: the page comes at once, the date line's
+// text on it holds only what reaches onto the paper, and drawing the page is quick too.
+TEST(TransferFormPage, HostileYearsGiveAShortDateLineQuickly) {
+    const QString accent(1, QChar(0x0301));
+    const struct {
+        const char* name;
+        QString year;
+        bool widerThanThePaper;
+    } cases[] = {
+        {"a million combining accents", QStringLiteral("2024") + accent.repeated(1000000), false},
+        {"a million accents each on its own digit", (QStringLiteral("9") + accent).repeated(500000), true},
+        {"ten megabytes of CJK", QString(10 * 1024 * 1024, QChar(0x4E2D)), true},
+        {"ten megabytes of digits", QString(10 * 1024 * 1024, QChar('9')), true},
+    };
+    for (const auto& c : cases) {
+        for (double dpi : {96.0, 1200.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << dpi << " dpi");
+            FilledForm f;
+            f.fill().names({}, {}, {});
+            QElapsedTimer timer;
+            timer.start();
+            f.date("05", "Maio", c.year);
+            const StoredPage& page = f.generate(dpi);
+            EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000)) << "ms to generate";
+            // The date line starts at its box; what lies past the paper's right edge is not on
+            // the page, nor are the accents stacked higher than the paper.
+            const DrawOp* date = nullptr;
+            for (const DrawOp& op : page.ops())
+                if (op.kind == DrawOp::Kind::Text &&
+                    op.text.startsWith(QStringLiteral("Ravento, ES 05 de Maio")))
+                    date = &op;
+            ASSERT_TRUE(date);
+            EXPECT_EQ(date->from.x(), report::tenthsToDots(bandX(15.875), dpi));
+            EXPECT_LT(date->text.size(), 10000);
+            EXPECT_LT(date->text.count(QChar(0x0301)), 1000);
+            if (c.widerThanThePaper) {
+                const report::TextMetrics metrics(f.form->qrlData->font());
+                const double start = bandX(15.875);
+                EXPECT_GE(start + metrics.width(date->text), 2100) << "the text reaches the paper's edge";
+                // Its box reaches past the paper's edge too, and no further than the paper is wide
+                // (in whole pixels, rounded up).
+                EXPECT_GE(start + f.form->qrlData->size().width, 2100);
+                EXPECT_LE(f.form->qrlData->size().width, 2100 + 2 * 254.0 / 96);
+            }
+            // The stamp caption and the signature lines are where they always are.
+            EXPECT_TRUE(textOp(page, QStringLiteral("Carimbo do Cartório")));
+            if (dpi == 96) {
+                // As the preview draws it, at each repaint.
+                timer.restart();
+                const QImage image = page.toImage();
+                EXPECT_LT(timer.elapsed(), testing_support::budgetMs(250)) << "ms to draw";
+                EXPECT_FALSE(image.isNull());
+            }
+        }
+    }
+}
