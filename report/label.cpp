@@ -47,8 +47,10 @@ bool endsWord(QChar c) {
 // No text is measured much beyond the box's width.
 class LineFormer {
 public:
-    LineFormer(const TextMetrics& metrics, double pixelsPerTenth, int boxPixels)
-        : metrics_(metrics),
+    // Each line formed goes to lines, its width in tenths to widths.
+    LineFormer(const TextMetrics& metrics, double pixelsPerTenth, int boxPixels, std::vector<double>& widths)
+        : widths_(widths),
+          metrics_(metrics),
           pixelsPerTenth_(pixelsPerTenth),
           box_(boxPixels),
           slack_(kJoinSlack * metrics.lineHeight() * pixelsPerTenth),
@@ -66,13 +68,17 @@ public:
         const qsizetype n = source.size();
         // Closes the current line; false when it had to be formed again from lineStart.
         const auto closeLine = [&]() {
-            if (!exact && joins > 0 && !fits(current)) {
-                exact = true;
-                start = lineStart;
-                current.clear();
-                return false;
+            if (!exact && joins > 0) {
+                currentWidth = measure(current);
+                if (!fitsWidth(currentWidth)) {
+                    exact = true;
+                    start = lineStart;
+                    current.clear();
+                    return false;
+                }
             }
             lines << current;
+            widths_.push_back(currentWidth / pixelsPerTenth_);
             current.clear();
             exact = false;
             return true;
@@ -113,8 +119,10 @@ public:
                     lineStart = wordStart;
                 } else {
                     // The longest leading part that fits; the rest of the word is left off.
-                    lines << word.left(
-                        metrics_.fittingLength(word, (box_ - 1.0 + kEpsilon) / pixelsPerTenth_));
+                    const QString prefix =
+                        word.left(metrics_.fittingLength(word, (box_ - 1.0 + kEpsilon) / pixelsPerTenth_));
+                    lines << prefix;
+                    widths_.push_back(metrics_.width(prefix));
                     exact = false;
                 }
             }
@@ -141,6 +149,7 @@ private:
         return width;
     }
 
+    std::vector<double>& widths_;
     const TextMetrics& metrics_;
     double pixelsPerTenth_;
     int box_;
@@ -211,40 +220,58 @@ QSizeF TQRLabel::paper() const {
 void TQRLabel::formLines() {
     const double zoom = this->zoom();
     const QSizeF paper = this->paper();
-    const FormedFrom from{caption_, font_, size(), zoom, autoSize_, wordWrap_, alignment_, inReport(), paper};
-    if (formedFrom_ && *formedFrom_ == from) return;  // the same lines again
-
     const double scale = zoom / 100.0;  // screen pixels per design pixel
+    const FormedFrom from{caption_,  font_,     size().left, size().width, zoom,
+                          autoSize_, wordWrap_, alignment_,  paper};
+    if (!formedFrom_ || !(*formedFrom_ == from)) formLines(zoom, paper);
+
+    if (inReport()) {
+        const double minimum = metrics().lineHeight() + pixelsToTenths(1) / scale;
+        if (size().height < minimum - kEpsilon) size().height = minimum;
+    }
+}
+
+void TQRLabel::formLines(double zoom, QSizeF paper) {
+    const double scale = zoom / 100.0;
     const double pixelsPerTenth = kDesignDpi / kTenthsPerInch * scale;
-    const TextMetrics metrics(font_);
+    const TextMetrics& metrics = this->metrics();
     SizeValues& box = size();
     const int maxMarks = visibleMarks(font_, paper);
 
     QStringList lines;
+    std::vector<double> widths;
     lines.reserve(caption_.count(QLatin1Char('\r')) + 1);
-    const auto addEmpty = [&lines](qsizetype count) { lines.resize(lines.size() + count); };
+    widths.reserve(static_cast<size_t>(lines.capacity()));
+    const auto addEmpty = [&](qsizetype count) {
+        lines.resize(lines.size() + count);
+        widths.resize(widths.size() + static_cast<size_t>(count), 0.0);
+    };
     if (autoSize_ || !wordWrap_) {
+        // A line wider than this has its box reach past the page's edges whatever its alignment:
+        // it is measured no further.
+        const double limit = widestPossible(paper);
         forEachSourceLine(
-            caption_, [&](const QString& source) { lines << withoutHiddenMarks(source, maxMarks); },
+            caption_,
+            [&](const QString& source) {
+                lines << withoutHiddenMarks(source, maxMarks);
+                widths.push_back(metrics.widthUpTo(lines.back(), limit));
+            },
             addEmpty);
     } else {
-        LineFormer former(metrics, pixelsPerTenth, tenthsToPixels(box.width * scale));
+        LineFormer former(metrics, pixelsPerTenth, tenthsToPixels(box.width * scale), widths);
         forEachSourceLine(
             caption_,
             [&](const QString& source) { former.wrap(withoutHiddenMarks(source, maxMarks), lines); },
             addEmpty);
     }
     lines_ = std::move(lines);
+    lineWidths_ = std::move(widths);
 
     if (autoSize_) {
-        // A line wider than this has its box reach past the page's edges whatever its alignment:
-        // it is measured no further, and its box is that wide.
-        const double widest = std::min(widestPossible(paper), [&] {
-            double w = 0;
-            for (const QString& line : std::as_const(lines_))
-                if (!line.isEmpty()) w = std::max(w, metrics.widthUpTo(line, widestPossible(paper)));
-            return w;
-        }());
+        // A box as wide as the widest line measured, at most as wide as any line is measured.
+        const double widest =
+            std::min(widestPossible(paper),
+                     lineWidths_.empty() ? 0.0 : *std::max_element(lineWidths_.begin(), lineWidths_.end()));
         // Whole pixels, rounded up so that the widest line lies inside the box.
         const int oldPixels = tenthsToPixels(box.width * scale);
         const int newPixels = static_cast<int>(std::ceil(widest * pixelsPerTenth + 1.0 - kEpsilon));
@@ -257,12 +284,13 @@ void TQRLabel::formLines() {
         box.width = newWidth;
     }
 
-    if (from.inReport) {
-        const double minimum = metrics.lineHeight() + pixelsToTenths(1) / scale;
-        if (box.height < minimum - kEpsilon) box.height = minimum;
-    }
     formedFrom_ =
-        FormedFrom{caption_, font_, box, zoom, autoSize_, wordWrap_, alignment_, from.inReport, paper};
+        FormedFrom{caption_, font_, box.left, box.width, zoom, autoSize_, wordWrap_, alignment_, paper};
+}
+
+const TextMetrics& TQRLabel::metrics() {
+    if (!metrics_ || !(metrics_->font() == font_)) metrics_.emplace(font_);
+    return *metrics_;
 }
 
 double TQRLabel::widestPossible(QSizeF paper) const {
@@ -287,7 +315,7 @@ void TQRLabel::print(BandPrintContext& context) {
     const QRectF box = context.placed(size());
 
     // The same line height on every device, so that every device prints the same lines.
-    const TextMetrics metrics(font_);
+    const TextMetrics& metrics = this->metrics();
     const double h = metrics.lineHeight();
     if (h <= 0) {
         if (!transparent_) canvas.fill(box, color_);
@@ -337,7 +365,7 @@ void TQRLabel::print(BandPrintContext& context) {
         QString line = lines_.at(i);
         if (line.isEmpty()) continue;  // keeps its place
         const double baseline = box.top() + static_cast<double>(i - first) * h + metrics.ascent();
-        double width = metrics.widthUpTo(line, limit);
+        double width = lineWidths_.at(static_cast<size_t>(i));
         double x = box.left();
         if (width > limit && alignment_ & Qt::AlignRight) {
             // Measured no further than the page is wide: what shows is the end of the line,

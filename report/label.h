@@ -15,12 +15,14 @@
 
 #include "pagestore.h"
 #include "printable.h"
+#include "textmetrics.h"
 
 #include <QColor>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace report {
 
@@ -80,6 +82,8 @@ private:
     // How wide an AutoSize line is measured at most, in tenths: wider, its box reaches past the
     // page's edges whatever the alignment.
     double widestPossible(QSizeF paper) const;
+    // The measures of the label's font, made again only when the font changes.
+    const TextMetrics& metrics();
 
     QString caption_;
     FontSpec font_;
@@ -91,17 +95,23 @@ private:
     bool transparent_ = false;
     QColor color_ = Qt::white;
     QStringList lines_;
+    std::vector<double> lineWidths_;  // each line's width in tenths, as measured when formed
+    std::optional<TextMetrics> metrics_;
 
-    // What the lines were last formed from; forming again from the same gives the same.
+    // Forms the lines anew for the report's zoom and paper.
+    void formLines(double zoom, QSizeF paper);
+
+    // What the lines were last formed from; forming again from the same gives the same. The
+    // box's height plays no part in them.
     struct FormedFrom {
         QString caption;
         FontSpec font;
-        SizeValues box;
+        double boxLeft;
+        double boxWidth;
         double zoom;
         bool autoSize;
         bool wordWrap;
         Qt::Alignment alignment;
-        bool inReport;
         QSizeF paper;
         bool operator==(const FormedFrom&) const = default;
     };

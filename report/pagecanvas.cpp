@@ -10,6 +10,7 @@
 namespace report {
 
 namespace {
+
 // One tiny image per resolution stands in for the device when measuring text.
 QPaintDevice* metricsDeviceFor(double dpi) {
     static std::map<int, QImage> images;
@@ -80,10 +81,19 @@ void PageCanvas::text(QPointF baselineTenths, const QString& text, const TextMet
     op.text = shown;
     op.font = metrics.font();
     op.color = color;
-    const double drawn = page_.textWidth(shown, op.font);
+    const double drawn = drawnWidth(shown, op.font);
     const double allowed = width * device_.mapping.dpiX / kTenthsPerInch;
     if (drawn > allowed && drawn > 0) op.stretch = allowed / drawn;
     page_.add(std::move(op));
+}
+
+double PageCanvas::drawnWidth(const QString& text, const FontSpec& font) {
+    if (!drawnFont_ || !(drawnFont_->spec == font)) {
+        const ScaledFont scaled = page_.textFont(font);
+        drawnFont_.emplace(
+            DrawnFont{font, scaled.scale * page_.dpiX() / page_.dpiY(), QFontMetricsF(scaled.font)});
+    }
+    return drawnFont_->metrics.horizontalAdvance(text) * drawnFont_->scale;
 }
 
 void PageCanvas::line(QPointF fromTenths, QPointF toTenths, const QColor& color, int penWidth) {

@@ -5,6 +5,9 @@
 #include "pagestore.h"
 #include "units.h"
 
+#include <QFontMetricsF>
+#include <optional>
+
 class QPaintDevice;
 
 namespace report {
@@ -46,8 +49,17 @@ public:
     StoredPage& page() { return page_; }
 
 private:
+    // How wide the page draws text in dots (StoredPage::textWidth), its font kept for the next text.
+    double drawnWidth(const QString& text, const FontSpec& font);
+
     StoredPage& page_;
     OutputDevice device_;
+    struct DrawnFont {
+        FontSpec spec;
+        double scale;
+        QFontMetricsF metrics;
+    };
+    std::optional<DrawnFont> drawnFont_;
 };
 
 }  // namespace report

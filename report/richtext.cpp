@@ -66,7 +66,8 @@ private:
 struct LaidLine {
     qsizetype start = 0;
     qsizetype length = 0;
-    double x = 0;  // from the area's left edge, in dots
+    double x = 0;      // from the area's left edge, in the layout font's units
+    double width = 0;  // the line's advance, its blanks at the end included
 };
 
 struct Layouter {
@@ -84,7 +85,10 @@ struct Layouter {
             QTextLine line = layout.createLine();
             if (!line.isValid()) break;
             line.setLineWidth(width);
-            lines.push_back({line.textStart(), line.textLength(), line.naturalTextRect().x()});
+            // Its advance with the blanks that end it, which the line's own width leaves out.
+            const double advance =
+                line.cursorToX(line.textStart() + line.textLength()) - line.cursorToX(line.textStart());
+            lines.push_back({line.textStart(), line.textLength(), line.naturalTextRect().x(), advance});
         }
         layout.endLayout();
         return lines;
@@ -160,7 +164,7 @@ void TQRRichText::print(BandPrintContext& context) {
             if (text.endsWith(QChar::LineSeparator) || text.endsWith(QChar::ParagraphSeparator)) text.chop(1);
             const QPointF baseline(area.left() + line.x * metrics.tenthsPerUnit(),
                                    area.top() + linesDrawn_ * lineHeight + metrics.ascent());
-            canvas.text(baseline, text, metrics, metrics.width(text), kTextColor);
+            canvas.text(baseline, text, metrics, line.width * metrics.tenthsPerUnit(), kTextColor);
             ++linesDrawn_;
         }
     }
