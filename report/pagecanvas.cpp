@@ -90,10 +90,10 @@ void PageCanvas::text(QPointF baselineTenths, const QString& text, const TextMet
 double PageCanvas::drawnWidth(const QString& text, const FontSpec& font) {
     if (!drawnFont_ || !(drawnFont_->spec == font)) {
         const ScaledFont scaled = page_.textFont(font);
-        drawnFont_.emplace(
-            DrawnFont{font, scaled.scale * page_.dpiX() / page_.dpiY(), QFontMetricsF(scaled.font)});
+        drawnFont_.emplace(DrawnFont{font, scaled.font.pixelSize(),
+                                     scaled.scale * page_.dpiX() / page_.dpiY(), QFontMetricsF(scaled.font)});
     }
-    return drawnFont_->metrics.horizontalAdvance(text) * drawnFont_->scale;
+    return advanceOf(drawnFont_->metrics, font, drawnFont_->pixelSize, text) * drawnFont_->scale;
 }
 
 void PageCanvas::line(QPointF fromTenths, QPointF toTenths, const QColor& color, int penWidth) {

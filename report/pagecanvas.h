@@ -56,6 +56,7 @@ private:
     OutputDevice device_;
     struct DrawnFont {
         FontSpec spec;
+        int pixelSize;
         double scale;
         QFontMetricsF metrics;
     };

@@ -2,6 +2,8 @@
 
 #include "units.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 
@@ -41,7 +43,36 @@ qsizetype pieceEnd(const QString& text, qsizetype from, qsizetype length) {
     return text.at(end).isLowSurrogate() ? end - 1 : end;
 }
 
+// What advanceOf() remembers at most, and of which texts.
+constexpr qsizetype kRememberedTexts = 4096;
+constexpr qsizetype kRememberedLength = 512;
+
+struct AdvanceKey {
+    FontSpec font;
+    int pixelSize;
+    QString text;
+    bool operator==(const AdvanceKey&) const = default;
+};
+
+size_t qHash(const AdvanceKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.font.family, key.font.bold, key.font.italic, key.pixelSize, key.text);
+}
+
 }  // namespace
+
+double advanceOf(const QFontMetricsF& metrics, const FontSpec& font, int pixelSize, const QString& text) {
+    if (text.size() > kRememberedLength) return metrics.horizontalAdvance(text);
+    // One table for each thread: measuring needs no lock.
+    thread_local QHash<AdvanceKey, double> remembered;
+    AdvanceKey key{font, pixelSize, text};
+    key.font.pointSize = 0;  // the pixel size stands for it
+    const auto known = remembered.constFind(key);
+    if (known != remembered.constEnd()) return *known;
+    if (remembered.size() >= kRememberedTexts) remembered.clear();
+    const double advance = metrics.horizontalAdvance(text);
+    remembered.insert(std::move(key), advance);
+    return advance;
+}
 
 TextMetrics::TextMetrics(const FontSpec& font)
     : spec_(font),
@@ -59,7 +90,8 @@ double TextMetrics::widthUpTo(const QString& text, double limit) const {
     if (text.isEmpty()) return 0.0;
     const qsizetype longest = std::max<qsizetype>(
         16, static_cast<qsizetype>(kMaxPieceDots / (kWidestGlyphEms * font_.font.pixelSize())));
-    if (text.size() <= longest) return metrics_.horizontalAdvance(text) * tenthsPerUnit_;
+    if (text.size() <= longest)
+        return advanceOf(metrics_, spec_, font_.font.pixelSize(), text) * tenthsPerUnit_;
     double sum = 0;
     qsizetype piece = std::min(kFirstPiece, longest);
     for (qsizetype from = 0; from < text.size() && sum <= limit;) {

@@ -53,6 +53,11 @@ private:
     double ascent_;
 };
 
+// The advance of a short text in a font of a whole pixel size, remembered: the same lines
+// (a report's fixed headings) are measured again at every generation. Longer texts are measured
+// each time.
+double advanceOf(const QFontMetricsF& metrics, const FontSpec& font, int pixelSize, const QString& text);
+
 // text with the combining marks that cannot be seen left off: a character keeps at most
 // maxMarks of the marks stacked on it.
 QString withoutHiddenMarks(const QString& text, int maxMarks);
