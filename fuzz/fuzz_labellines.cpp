@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString source = QString(caption).remove(QChar('\n'));
     if (lines.size() > source.count(QChar('\r')) + 1 + source.size())
         broken("more lines than characters", {});
-    const report::TextMetrics metrics = report::TextMetrics::screen(font, 100);
+    const report::TextMetrics metrics(font);
     const int boxPixels = report::tenthsToPixels(label.size().width);
     qsizetype from = 0;
     for (const QString& line : lines) {
@@ -74,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qsizetype at = source.indexOf(line, from);
         if (at < 0) broken("not a piece of the caption in order", line);
         from = at + line.size();
-        if (!label.autoSize() && !line.isEmpty() && metrics.width(line) + 1.0 > boxPixels + 1e-6)
+        if (!label.autoSize() && !line.isEmpty() && metrics.width(line) * 96 / 254 + 1.0 > boxPixels + 1e-6)
             broken(qPrintable(QStringLiteral("wider than the box of %1 px: %2")
                                   .arg(boxPixels)
-                                  .arg(metrics.width(line))),
+                                  .arg(metrics.width(line) * 96 / 254)),
                    line);
     }
     return 0;

@@ -19,21 +19,42 @@ constexpr double kEpsilon = 1e-6;
 // A line is printed while its bottom lies no lower than the box's bottom plus this, in tenths.
 constexpr double kFitTolerance = 1.0;
 
+// The paper of a label that is in no report: A4 portrait.
+constexpr double kA4Width = 2100;
+constexpr double kA4Length = 2970;
+
+// Combining marks stacked on one character each stand at least this share of the font's size
+// above (or below) the one before, so only so many can reach the page from their character.
+constexpr double kMarkRiseEms = 0.1;
+
+int visibleMarks(const FontSpec& font, QSizeF paper) {
+    const double em = font.pointSize * kTenthsPerInch / 72.0;
+    const double reach = std::max(paper.width(), paper.height());
+    return em > 0 ? static_cast<int>(std::ceil(reach / (kMarkRiseEms * em))) : 0;
+}
+
 bool endsWord(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('-');
 }
 
-// Wraps source lines to a box of boxPixels, measuring a line's text plus one pixel.
+// Wraps source lines to a box of boxPixels screen pixels, measuring a line's text plus one pixel.
 //
 // Measuring every line anew for each word it gains would make long lines slow, so a line's
 // width is carried on as the sum of its words' widths. That sum differs from the measured
 // line only by what the font does across the joins (kerning after a blank or hyphen, never
 // as much as kJoinSlack line heights); whenever the sum comes within that much of the box,
 // the line is measured as a whole, so every decision is the one that measuring would give.
+// No text is measured much beyond the box's width.
 class LineFormer {
 public:
-    LineFormer(const TextMetrics& metrics, int boxPixels)
-        : metrics_(metrics), box_(boxPixels), slack_(kJoinSlack * metrics.lineHeight()) {}
+    // Each line formed goes to lines, its width in tenths to widths.
+    LineFormer(const TextMetrics& metrics, double pixelsPerTenth, int boxPixels, std::vector<double>& widths)
+        : widths_(widths),
+          metrics_(metrics),
+          pixelsPerTenth_(pixelsPerTenth),
+          box_(boxPixels),
+          slack_(kJoinSlack * metrics.lineHeight() * pixelsPerTenth),
+          limit_((boxPixels + 1.0) / pixelsPerTenth) {}
 
     void wrap(const QString& source, QStringList& lines) {
         QString current;
@@ -47,13 +68,17 @@ public:
         const qsizetype n = source.size();
         // Closes the current line; false when it had to be formed again from lineStart.
         const auto closeLine = [&]() {
-            if (!exact && joins > 0 && !fits(current)) {
-                exact = true;
-                start = lineStart;
-                current.clear();
-                return false;
+            if (!exact && joins > 0) {
+                currentWidth = measure(current);
+                if (!fitsWidth(currentWidth)) {
+                    exact = true;
+                    start = lineStart;
+                    current.clear();
+                    return false;
+                }
             }
             lines << current;
+            widths_.push_back(currentWidth / pixelsPerTenth_);
             current.clear();
             exact = false;
             return true;
@@ -76,7 +101,7 @@ public:
                         fitsToo = true;
                         ++joins;
                     } else if (exact || fitsWidth(sum - margin)) {
-                        width = metrics_.width(current + word);
+                        width = measure(current + word);
                         fitsToo = fitsWidth(width);
                         joins = 0;
                     }
@@ -93,7 +118,11 @@ public:
                     joins = 0;
                     lineStart = wordStart;
                 } else {
-                    lines << longestFittingPrefix(word);  // the rest of the word is left off
+                    // The longest leading part that fits; the rest of the word is left off.
+                    const QString prefix =
+                        word.left(metrics_.fittingLength(word, (box_ - 1.0 + kEpsilon) / pixelsPerTenth_));
+                    lines << prefix;
+                    widths_.push_back(metrics_.width(prefix));
                     exact = false;
                 }
             }
@@ -106,48 +135,26 @@ private:
     // At most this many line heights of difference between a joined text and its parts.
     static constexpr double kJoinSlack = 0.5;
 
+    // The width of text in screen pixels; anything wider than the box by more than a pixel
+    // is measured only as far as that.
+    double measure(const QString& text) const { return metrics_.widthUpTo(text, limit_) * pixelsPerTenth_; }
     bool fitsWidth(double textWidth) const { return textWidth + 1.0 <= box_ + kEpsilon; }
-    bool fits(const QString& text) const { return fitsWidth(metrics_.width(text)); }
+    bool fits(const QString& text) const { return fitsWidth(measure(text)); }
 
     double widthOfWord(const QString& word) {
         const auto known = wordWidths_.constFind(word);
         if (known != wordWidths_.constEnd()) return *known;
-        const double width = metrics_.width(word);
+        const double width = measure(word);
         wordWidths_.insert(word, width);
         return width;
     }
 
-    // A prefix of word that ends inside a surrogate pair is shortened by one.
-    static qsizetype whole(const QString& word, qsizetype length) {
-        return length > 0 && length < word.size() && word.at(length - 1).isHighSurrogate() ? length - 1
-                                                                                           : length;
-    }
-
-    // The longest leading part of word that fits: grown by doubling, then halved down, so
-    // that no text much longer than the answer is ever measured.
-    QString longestFittingPrefix(const QString& word) const {
-        qsizetype good = 0;
-        qsizetype bad = word.size();
-        for (qsizetype probe = 1; probe < bad; probe *= 2) {
-            if (!fits(word.left(whole(word, probe)))) {
-                bad = probe;
-                break;
-            }
-            good = probe;
-        }
-        while (bad - good > 1) {
-            const qsizetype middle = good + (bad - good) / 2;
-            if (fits(word.left(whole(word, middle))))
-                good = middle;
-            else
-                bad = middle;
-        }
-        return word.left(whole(word, good));
-    }
-
+    std::vector<double>& widths_;
     const TextMetrics& metrics_;
+    double pixelsPerTenth_;
     int box_;
     double slack_;
+    double limit_;  // tenths
     QHash<QString, double> wordWidths_;
 };
 
@@ -204,35 +211,70 @@ bool TQRLabel::inReport() const {
     return band && qobject_cast<const TQuickRep*>(band->parent());
 }
 
+QSizeF TQRLabel::paper() const {
+    const auto* band = qobject_cast<const TQRBand*>(parent());
+    const auto* report = band ? qobject_cast<const TQuickRep*>(band->parent()) : nullptr;
+    return report ? report->paperSizeTenths() : QSizeF(kA4Width, kA4Length);
+}
+
 void TQRLabel::formLines() {
     const double zoom = this->zoom();
-    const FormedFrom from{caption_, font_, size(), zoom, autoSize_, wordWrap_, alignment_, inReport()};
-    if (formedFrom_ && *formedFrom_ == from) return;  // the same lines again
-
+    const QSizeF paper = this->paper();
     const double scale = zoom / 100.0;  // screen pixels per design pixel
-    const TextMetrics metrics = TextMetrics::screen(font_, zoom);
+    const FormedFrom from{caption_,  font_,     size().left, size().width, zoom,
+                          autoSize_, wordWrap_, alignment_,  paper};
+    if (!formedFrom_ || !(*formedFrom_ == from)) formLines(zoom, paper);
+
+    if (inReport()) {
+        const double minimum = metrics().lineHeight() + pixelsToTenths(1) / scale;
+        if (size().height < minimum - kEpsilon) size().height = minimum;
+    }
+}
+
+void TQRLabel::formLines(double zoom, QSizeF paper) {
+    const double scale = zoom / 100.0;
+    const double pixelsPerTenth = kDesignDpi / kTenthsPerInch * scale;
+    const TextMetrics& metrics = this->metrics();
     SizeValues& box = size();
+    const int maxMarks = visibleMarks(font_, paper);
 
     QStringList lines;
+    std::vector<double> widths;
     lines.reserve(caption_.count(QLatin1Char('\r')) + 1);
-    const auto addEmpty = [&lines](qsizetype count) { lines.resize(lines.size() + count); };
+    widths.reserve(static_cast<size_t>(lines.capacity()));
+    const auto addEmpty = [&](qsizetype count) {
+        lines.resize(lines.size() + count);
+        widths.resize(widths.size() + static_cast<size_t>(count), 0.0);
+    };
     if (autoSize_ || !wordWrap_) {
+        // A line wider than this has its box reach past the page's edges whatever its alignment:
+        // it is measured no further.
+        const double limit = widestPossible(paper);
         forEachSourceLine(
-            caption_, [&lines](const QString& source) { lines << source; }, addEmpty);
+            caption_,
+            [&](const QString& source) {
+                lines << withoutHiddenMarks(source, maxMarks);
+                widths.push_back(metrics.widthUpTo(lines.back(), limit));
+            },
+            addEmpty);
     } else {
-        LineFormer former(metrics, tenthsToPixels(box.width * scale));
+        LineFormer former(metrics, pixelsPerTenth, tenthsToPixels(box.width * scale), widths);
         forEachSourceLine(
-            caption_, [&](const QString& source) { former.wrap(source, lines); }, addEmpty);
+            caption_,
+            [&](const QString& source) { former.wrap(withoutHiddenMarks(source, maxMarks), lines); },
+            addEmpty);
     }
     lines_ = std::move(lines);
+    lineWidths_ = std::move(widths);
 
     if (autoSize_) {
-        double widest = 0;
-        for (const QString& line : std::as_const(lines_))
-            if (!line.isEmpty()) widest = std::max(widest, metrics.width(line));
+        // A box as wide as the widest line measured, at most as wide as any line is measured.
+        const double widest =
+            std::min(widestPossible(paper),
+                     lineWidths_.empty() ? 0.0 : *std::max_element(lineWidths_.begin(), lineWidths_.end()));
         // Whole pixels, rounded up so that the widest line lies inside the box.
         const int oldPixels = tenthsToPixels(box.width * scale);
-        const int newPixels = static_cast<int>(std::ceil(widest + 1.0 - kEpsilon));
+        const int newPixels = static_cast<int>(std::ceil(widest * pixelsPerTenth + 1.0 - kEpsilon));
         const double newWidth = pixelsToTenths(newPixels) / scale;
         if (alignment_ & Qt::AlignRight)
             box.left += box.width - newWidth;
@@ -242,11 +284,17 @@ void TQRLabel::formLines() {
         box.width = newWidth;
     }
 
-    if (from.inReport) {
-        const double minimum = pixelsToTenths(metrics.lineHeight() + 1) / scale;
-        if (box.height < minimum - kEpsilon) box.height = minimum;
-    }
-    formedFrom_ = FormedFrom{caption_, font_, box, zoom, autoSize_, wordWrap_, alignment_, from.inReport};
+    formedFrom_ =
+        FormedFrom{caption_, font_, box.left, box.width, zoom, autoSize_, wordWrap_, alignment_, paper};
+}
+
+const TextMetrics& TQRLabel::metrics() {
+    if (!metrics_ || !(metrics_->font() == font_)) metrics_.emplace(font_);
+    return *metrics_;
+}
+
+double TQRLabel::widestPossible(QSizeF paper) const {
+    return (alignment_ & Qt::AlignHCenter ? 2.0 : 1.0) * paper.width();
 }
 
 void TQRLabel::prepare() {
@@ -266,9 +314,9 @@ void TQRLabel::print(BandPrintContext& context) {
     PageCanvas& canvas = context.canvas;
     const QRectF box = context.placed(size());
 
-    const OutputDevice& device = canvas.device();
-    const TextMetrics metrics(font_, device.metrics);
-    const double h = dotsToTenths(metrics.lineHeight(), device.mapping.dpiY);
+    // The same line height on every device, so that every device prints the same lines.
+    const TextMetrics& metrics = this->metrics();
+    const double h = metrics.lineHeight();
     if (h <= 0) {
         if (!transparent_) canvas.fill(box, color_);
         return;
@@ -312,16 +360,28 @@ void TQRLabel::print(BandPrintContext& context) {
 
     if (!transparent_)
         canvas.fill(QRectF(box.left(), box.top(), box.width(), box.height() + extended), color_);
+    const double limit = widestPossible(paper());
     for (qsizetype i = first; i < end; ++i) {
-        const QString& line = lines_.at(i);
+        QString line = lines_.at(i);
         if (line.isEmpty()) continue;  // keeps its place
-        const double top = box.top() + static_cast<double>(i - first) * h;
+        const double baseline = box.top() + static_cast<double>(i - first) * h + metrics.ascent();
+        double width = lineWidths_.at(static_cast<size_t>(i));
         double x = box.left();
-        if (alignment_ & (Qt::AlignRight | Qt::AlignHCenter)) {
-            const double width = dotsToTenths(metrics.width(line), device.mapping.dpiX);
+        if (width > limit && alignment_ & Qt::AlignRight) {
+            // Measured no further than the page is wide: what shows is the end of the line,
+            // from the character that crosses the page's left edge.
+            const qsizetype shown = metrics.fittingLength(line, box.right(), true);
+            qsizetype startAt = line.size() - shown;
+            while (startAt > 0 && (line.at(startAt - 1).isLowSurrogate() || line.at(startAt - 1).isMark()))
+                --startAt;
+            if (startAt > 0) --startAt;
+            line = line.mid(startAt);
+            width = metrics.width(line);
+            x = box.right() - width;
+        } else if (width <= limit && alignment_ & (Qt::AlignRight | Qt::AlignHCenter)) {
             x = alignment_ & Qt::AlignRight ? box.right() - width : box.left() + (box.width() - width) / 2;
         }
-        canvas.text(QPointF(x, top), line, font_, fontColor_);
+        canvas.text(QPointF(x, baseline), line, metrics, width, fontColor_);
     }
 }
 

@@ -4,17 +4,25 @@
 // The caption is formed into lines whenever it or the font is set, when a generation begins
 // and each time the label is printed: every LF is dropped, every CR starts a new source line,
 // and each source line is wrapped at the ends of its words (a word ends with, and includes, a
-// blank or a hyphen) to the box's width, measured on the screen at 96 dpi and the report's
-// zoom. A word wider than the box keeps the longest leading part that fits; the rest is left
-// off. With autoSize each source line is one line and the box takes the widest line's width.
+// blank or a hyphen) to the box's width in screen pixels at 96 dpi and the report's zoom. Text
+// is measured with TextMetrics, the same for every device, so the preview and every printer
+// get the same lines, the same line height and the same widths. A word wider than the box
+// keeps the longest leading part that fits; the rest is left off. With autoSize each source
+// line is one line and the box takes the widest line's width, measured no further than the
+// page is wide (twice that for a centred label): a wider box reaches past the page's edges.
+// Combining marks stacked on one character beyond those that could reach the page are
+// dropped from the lines.
 
 #include "pagestore.h"
 #include "printable.h"
+#include "textmetrics.h"
 
 #include <QColor>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace report {
 
@@ -69,6 +77,13 @@ public:
 private:
     double zoom() const;
     bool inReport() const;
+    // The paper of the report the label is in (A4 portrait when in none).
+    QSizeF paper() const;
+    // How wide an AutoSize line is measured at most, in tenths: wider, its box reaches past the
+    // page's edges whatever the alignment.
+    double widestPossible(QSizeF paper) const;
+    // The measures of the label's font, made again only when the font changes.
+    const TextMetrics& metrics();
 
     QString caption_;
     FontSpec font_;
@@ -80,17 +95,24 @@ private:
     bool transparent_ = false;
     QColor color_ = Qt::white;
     QStringList lines_;
+    std::vector<double> lineWidths_;  // each line's width in tenths, as measured when formed
+    std::optional<TextMetrics> metrics_;
 
-    // What the lines were last formed from; forming again from the same gives the same.
+    // Forms the lines anew for the report's zoom and paper.
+    void formLines(double zoom, QSizeF paper);
+
+    // What the lines were last formed from; forming again from the same gives the same. The
+    // box's height plays no part in them.
     struct FormedFrom {
         QString caption;
         FontSpec font;
-        SizeValues box;
+        double boxLeft;
+        double boxWidth;
         double zoom;
         bool autoSize;
         bool wordWrap;
         Qt::Alignment alignment;
-        bool inReport;
+        QSizeF paper;
         bool operator==(const FormedFrom&) const = default;
     };
     std::optional<FormedFrom> formedFrom_;

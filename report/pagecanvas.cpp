@@ -1,5 +1,7 @@
 #include "pagecanvas.h"
 
+#include "textmetrics.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -8,6 +10,7 @@
 namespace report {
 
 namespace {
+
 // One tiny image per resolution stands in for the device when measuring text.
 QPaintDevice* metricsDeviceFor(double dpi) {
     static std::map<int, QImage> images;
@@ -35,8 +38,9 @@ OutputDevice OutputDevice::atResolution(QSizeF paperTenths, double dpi) {
     return device;
 }
 
-QFontMetricsF PageCanvas::metrics(const FontSpec& font) const {
-    return QFontMetricsF(font.toFont(), device_.metrics);
+double PageCanvas::pageRight() const {
+    return device_.mapping.offsetTenths.x() +
+           dotsToTenths(device_.pageSizeDots.width(), device_.mapping.dpiX);
 }
 
 void PageCanvas::fill(const QRectF& tenths, const QColor& color) {
@@ -47,21 +51,49 @@ void PageCanvas::fill(const QRectF& tenths, const QColor& color) {
     page_.add(std::move(op));
 }
 
-void PageCanvas::text(QPointF topLeftTenths, const QString& text, const FontSpec& font, const QColor& color) {
-    const QPoint topLeft = device_.mapping.point(topLeftTenths);
-    const int ascent = qRound(metrics(font).ascent());
-    textAtDots(QPoint(topLeft.x(), topLeft.y() + ascent), text, font, color);
-}
+void PageCanvas::text(QPointF baselineTenths, const QString& text, const TextMetrics& metrics, double width,
+                      const QColor& color) {
+    double x = baselineTenths.x();
+    QString shown = text;
+    if (!text.isEmpty()) {
+        const double left = device_.mapping.offsetTenths.x();
+        const double right = pageRight();
+        if (x >= right || x + width <= left) return;  // wholly beside the page
+        if (x < left) {
+            // What lies left of the page is left off, down to the character that crosses its edge.
+            const qsizetype hidden = metrics.fittingLength(shown, left - x);
+            x += metrics.width(shown.left(hidden));
+            shown.remove(0, hidden);
+            width = metrics.widthUpTo(shown, right - left);
+        }
+        if (x + width > right) {
+            // So is what lies right of it, from the character after the one that crosses its edge.
+            const qsizetype inside = metrics.fittingLength(shown, right - x);
+            shown.truncate(TextMetrics::nextCharacter(shown, inside));
+            width = metrics.width(shown);
+        }
+        if (shown.isEmpty()) return;
+    }
 
-void PageCanvas::textAtDots(QPoint baselineDots, const QString& text, const FontSpec& font,
-                            const QColor& color) {
     DrawOp op;
     op.kind = DrawOp::Kind::Text;
-    op.from = baselineDots;
-    op.text = text;
-    op.font = font;
+    op.from = device_.mapping.point(QPointF(x, baselineTenths.y()));
+    op.text = shown;
+    op.font = metrics.font();
     op.color = color;
+    const double drawn = drawnWidth(shown, op.font);
+    const double allowed = width * device_.mapping.dpiX / kTenthsPerInch;
+    if (drawn > allowed && drawn > 0) op.stretch = allowed / drawn;
     page_.add(std::move(op));
+}
+
+double PageCanvas::drawnWidth(const QString& text, const FontSpec& font) {
+    if (!drawnFont_ || !(drawnFont_->spec == font)) {
+        const ScaledFont scaled = page_.textFont(font);
+        drawnFont_.emplace(DrawnFont{font, scaled.font.pixelSize(),
+                                     scaled.scale * page_.dpiX() / page_.dpiY(), QFontMetricsF(scaled.font)});
+    }
+    return advanceOf(drawnFont_->metrics, font, drawnFont_->pixelSize, text) * drawnFont_->scale;
 }
 
 void PageCanvas::line(QPointF fromTenths, QPointF toTenths, const QColor& color, int penWidth) {

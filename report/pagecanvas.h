@@ -6,10 +6,13 @@
 #include "units.h"
 
 #include <QFontMetricsF>
+#include <optional>
 
 class QPaintDevice;
 
 namespace report {
+
+class TextMetrics;
 
 // What generation needs to know of the output device.
 struct OutputDevice {
@@ -30,22 +33,34 @@ public:
     const OutputDevice& device() const { return device_; }
     const DeviceMapping& mapping() const { return device_.mapping; }
 
-    // Font metrics of the font on this canvas' device.
-    QFontMetricsF metrics(const FontSpec& font) const;
+    // The page's width in tenths, from the paper's left edge to the device page's right edge.
+    double pageRight() const;
 
     void fill(const QRectF& tenths, const QColor& color);
-    // A text whose line box has its top-left corner at topLeft; the baseline lies ascent lower.
-    void text(QPointF topLeftTenths, const QString& text, const FontSpec& font, const QColor& color);
-    // A text placed by its baseline, both in device dots (for engines that lay out in dots).
-    void textAtDots(QPoint baselineDots, const QString& text, const FontSpec& font, const QColor& color);
+    // A line of text in the font of metrics whose baseline starts at baseline. width is its
+    // width as measured by metrics, or anything above the page's width for a line that was not
+    // measured to its end. Only the part of the text that reaches onto the page is recorded, and
+    // it is narrowed where the device's font would draw it wider than metrics measured it.
+    void text(QPointF baselineTenths, const QString& text, const TextMetrics& metrics, double width,
+              const QColor& color);
     void line(QPointF fromTenths, QPointF toTenths, const QColor& color, int penWidth = 0);
     void picture(const QRectF& tenths, const QImage& image);
 
     StoredPage& page() { return page_; }
 
 private:
+    // How wide the page draws text in dots (StoredPage::textWidth), its font kept for the next text.
+    double drawnWidth(const QString& text, const FontSpec& font);
+
     StoredPage& page_;
     OutputDevice device_;
+    struct DrawnFont {
+        FontSpec spec;
+        int pixelSize;
+        double scale;
+        QFontMetricsF metrics;
+    };
+    std::optional<DrawnFont> drawnFont_;
 };
 
 }  // namespace report

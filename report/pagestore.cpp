@@ -1,7 +1,10 @@
 #include "pagestore.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTransform>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,15 +15,24 @@ QFont FontSpec::toFont() const {
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     font.setItalic(italic);
-    // The one place that decides how report text is hinted. Qt's default keeps advance widths
-    // unhinted here, so that text measures the same at every resolution.
-    font.setHintingPreference(QFont::PreferDefaultHinting);
+    // The one place that decides how report text is hinted: not at all, so that widths are the
+    // font's design widths, in proportion to the size at every resolution.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+ScaledFont FontSpec::atPixelSize(double pixels) const {
+    ScaledFont scaled{toFont(), 1.0};
+    const int whole = std::max(1, qRound(pixels));
+    scaled.font.setPixelSize(whole);
+    scaled.scale = pixels / whole;
+    return scaled;
 }
 
 bool DrawOp::operator==(const DrawOp& o) const {
     return kind == o.kind && rect == o.rect && from == o.from && to == o.to && text == o.text &&
-           font == o.font && color == o.color && penWidth == o.penWidth && image == o.image;
+           font == o.font && color == o.color && penWidth == o.penWidth && stretch == o.stretch &&
+           image == o.image;
 }
 
 namespace {
@@ -88,34 +100,6 @@ double opCost(const DrawOp& op, const QRectF& bounds, const QRectF& page, double
     return 0;
 }
 
-void drawOp(QPainter& painter, const DrawOp& op, double fontScale, const QRectF& visible) {
-    switch (op.kind) {
-        case DrawOp::Kind::Fill:
-            // Cut to what is seen, so that a huge rectangle costs no more than the page.
-            painter.fillRect(op.rect & visible.toAlignedRect().adjusted(-2, -2, 2, 2), op.color);
-            break;
-        case DrawOp::Kind::Text: {
-            QFont font = op.font.toFont();
-            font.setPointSizeF(op.font.pointSize * fontScale);
-            painter.setFont(font);
-            painter.setPen(op.color);
-            painter.drawText(op.from, drawnText(op.text));
-            break;
-        }
-        case DrawOp::Kind::Line: {
-            QPen pen(op.color);
-            pen.setWidth(op.penWidth);
-            pen.setCosmetic(op.penWidth == 0);
-            painter.setPen(pen);
-            painter.drawLine(op.from, op.to);
-            break;
-        }
-        case DrawOp::Kind::Picture:
-            painter.drawImage(op.rect, op.image);
-            break;
-    }
-}
-
 }  // namespace
 
 void StoredPage::add(DrawOp op) {
@@ -135,14 +119,52 @@ void StoredPage::replay(QPainter& painter, double scaleX, double scaleY) const {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.scale(scaleX, scaleY);
-    // A font of p points is p * dpiY_ / 72 page dots high. The painter's device measures points
-    // at its own logical resolution, so the size is carried over in that resolution.
-    const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : dpiY_;
+    const QTransform pageTransform = painter.worldTransform();
     QRectF visible(QPointF(0, 0), QSizeF(sizeDots_));
     if (painter.hasClipping()) visible &= painter.clipBoundingRect();
-    for (size_t i = 0; i < ops_.size(); ++i)
-        if (bounds_[i].intersects(visible)) drawOp(painter, ops_[i], dpiY_ / deviceDpi, visible);
+    // Fills are cut to what is seen, so that a huge rectangle costs no more than the page.
+    const QRect visibleDots = visible.toAlignedRect().adjusted(-2, -2, 2, 2);
+    for (size_t i = 0; i < ops_.size(); ++i) {
+        if (!bounds_[i].intersects(visible)) continue;
+        const DrawOp& op = ops_[i];
+        switch (op.kind) {
+            case DrawOp::Kind::Fill:
+                painter.fillRect(op.rect & visibleDots, op.color);
+                break;
+            case DrawOp::Kind::Text: {
+                const ScaledFont font = textFont(op.font);
+                painter.setFont(font.font);
+                painter.setPen(op.color);
+                const double across = font.scale * dpiX_ / dpiY_ * op.stretch;
+                painter.setWorldTransform(QTransform(across, 0, 0, font.scale, op.from.x(), op.from.y()) *
+                                          pageTransform);
+                painter.drawText(QPointF(0, 0), drawnText(op.text));
+                painter.setWorldTransform(pageTransform);
+                break;
+            }
+            case DrawOp::Kind::Line: {
+                QPen pen(op.color);
+                pen.setWidth(op.penWidth);
+                pen.setCosmetic(op.penWidth == 0);
+                painter.setPen(pen);
+                painter.drawLine(op.from, op.to);
+                break;
+            }
+            case DrawOp::Kind::Picture:
+                painter.drawImage(op.rect, op.image);
+                break;
+        }
+    }
     painter.restore();
+}
+
+ScaledFont StoredPage::textFont(const FontSpec& font) const {
+    return font.atPixelSize(font.pointSize * dpiY_ / 72.0);
+}
+
+double StoredPage::textWidth(const QString& text, const FontSpec& font) const {
+    const ScaledFont scaled = textFont(font);
+    return QFontMetricsF(scaled.font).horizontalAdvance(text) * scaled.scale * dpiX_ / dpiY_;
 }
 
 QImage StoredPage::toImage() const {

@@ -1,7 +1,8 @@
 #pragma once
 // A generated page is recorded as a list of drawing operations in the device dots of the
 // device it was generated for. A page can be replayed onto any QPainter device, at any
-// scale, and read back by tests.
+// scale, and read back by tests. A text is drawn with its font at the exact point size for the
+// page's resolution, whatever the device, so that it takes the same room on every page.
 
 #include <QColor>
 #include <QFont>
@@ -19,6 +20,13 @@ class QPaintDevice;
 
 namespace report {
 
+// A QFont of a whole pixel size and the scale that brings it to a size in between: Qt makes
+// fonts in whole pixels only, so 10 points at 96 dpi would otherwise be 13 pixels, 9.75 points.
+struct ScaledFont {
+    QFont font;
+    double scale = 1.0;
+};
+
 // A font as the report gives it: family, size in points, weight and slant.
 struct FontSpec {
     QString family = QStringLiteral("Arial");
@@ -26,8 +34,10 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
 
-    // The font made at its point size for a device of the given vertical resolution.
+    // The font made at its point size for the device that a QFont is used with.
     QFont toFont() const;
+    // The font with an em of exactly pixels (not rounded) in the painter's coordinates.
+    ScaledFont atPixelSize(double pixels) const;
     bool operator==(const FontSpec&) const = default;
 };
 
@@ -41,7 +51,10 @@ struct DrawOp {
     FontSpec font;             // Text
     QColor color = Qt::black;  // Fill, Text, Line
     int penWidth = 0;          // Line: 0 is one device pixel (a hairline)
-    QImage image;              // Picture: drawn stretched into rect, no smoothing
+    // Text: the factor (at most 1) by which the text is narrowed across, so that on this page it
+    // is no wider than the width its line was formed for.
+    double stretch = 1.0;
+    QImage image;  // Picture: drawn stretched into rect, no smoothing
 
     bool operator==(const DrawOp& other) const;
 };
@@ -77,9 +90,15 @@ public:
     double drawCost() const;
 
     // Draws the page onto painter's device so that the page's dots map onto
-    // (dots * scaleX, dots * scaleY) of the device. Fonts keep their size relative to the page.
-    // Only what falls on the page and inside the painter's clip is drawn.
+    // (dots * scaleX, dots * scaleY) of the device. Fonts keep their size relative to the page:
+    // a font of p points is p * dpi / 72 page dots high, not rounded. Only what falls on the
+    // page and inside the painter's clip is drawn.
     void replay(QPainter& painter, double scaleX = 1.0, double scaleY = 1.0) const;
+
+    // The font that replay() draws a text in, in page dots before its own scale.
+    ScaledFont textFont(const FontSpec& font) const;
+    // How wide text is drawn on this page in dots, before any stretch of its operation.
+    double textWidth(const QString& text, const FontSpec& font) const;
 
     // The page drawn onto a white image of its own size in dots, for tests and thumbnails.
     QImage toImage() const;

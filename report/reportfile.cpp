@@ -24,7 +24,7 @@
 //   body     string title, u32 page count, pages
 //   page     i32 width, i32 height (dots), f64 dpiX, f64 dpiY, u32 op count, ops
 //   op       u8 kind, rect (i32 x, y, width, height), point from, point to (i32 x, y),
-//            string text, font (string family, f64 points, u8 bold, u8 italic),
+//            string text, font (string family, f64 points, u8 bold, u8 italic), f64 stretch,
 //            colour (u8 valid, u16 red, green, blue, alpha), i32 pen width, image
 //   image    u32 QImage::Format (0: no image), i32 width, i32 height, u32 colour count,
 //            u32 colours (ARGB), rows of width * depth / 8 bytes rounded up, top row first
@@ -35,7 +35,7 @@ namespace report {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'e', 's', 'k', 'Q', 'R', 'P', '\x1a'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 
 // What a report file may hold. The writer refuses, and the reader takes for damage, anything
 // beyond: both ask the same functions below, so that every file written can be read.
@@ -52,7 +52,7 @@ constexpr double kMaxPointSize = 1000;
 constexpr int kMaxPenWidth = 10000;
 constexpr int kMaxImageSide = 20000;
 // The smallest an operation can be in the file: every field present, strings and image empty.
-constexpr qsizetype kMinOpBytes = 1 + 16 + 8 + 8 + 4 + (4 + 8 + 1 + 1) + (1 + 8) + 4 + 4;
+constexpr qsizetype kMinOpBytes = 1 + 16 + 8 + 8 + 4 + (4 + 8 + 1 + 1) + 8 + (1 + 8) + 4 + 4;
 // A page takes at least 28 bytes.
 constexpr qsizetype kMinPageBytes = 4 + 4 + 8 + 8 + 4;
 
@@ -97,6 +97,7 @@ const char* opProblem(const DrawOp& op) {
     if (!rectFits(op.rect) || !pointFits(op.from) || !pointFits(op.to))
         return "a drawing lies too far off the page";
     if (!pointSizeFits(op.font.pointSize)) return "a font size is out of range";
+    if (!(op.stretch > 0 && op.stretch <= 1)) return "a text is narrowed out of range";
     if (op.penWidth < 0 || op.penWidth > kMaxPenWidth) return "a line is too thick";
     if (!op.image.isNull() && !imageSizeFits(op.image.width(), op.image.height()))
         return "a picture is too large";
@@ -348,6 +349,8 @@ public:
         op.to = point();
         op.text = string();
         op.font = font();
+        op.stretch = f64();
+        if (!(op.stretch > 0 && op.stretch <= 1)) damaged();
         op.color = color();
         op.penWidth = ranged(0, kMaxPenWidth);
         op.image = image();
@@ -434,6 +437,7 @@ QByteArray encodeReportFile(const PageStore& store) {
             body.f64(op.font.pointSize);
             body.u8(op.font.bold ? 1 : 0);
             body.u8(op.font.italic ? 1 : 0);
+            body.f64(op.stretch);
             body.color(op.color);
             body.i32(op.penWidth);
             body.image(op.image);

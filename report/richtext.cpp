@@ -1,5 +1,7 @@
 #include "richtext.h"
 
+#include "textmetrics.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -64,26 +66,29 @@ private:
 struct LaidLine {
     qsizetype start = 0;
     qsizetype length = 0;
-    double x = 0;  // from the area's left edge, in dots
+    double x = 0;      // from the area's left edge, in the layout font's units
+    double width = 0;  // the line's advance, its blanks at the end included
 };
 
 struct Layouter {
     QFont font;
-    const QPaintDevice* device = nullptr;
     QTextOption option;
     double width = 0;
     qsizetype budget = 0;
 
     std::vector<LaidLine> layOut(const QString& text, int count) const {
         std::vector<LaidLine> lines;
-        QTextLayout layout(text, font, device);
+        QTextLayout layout(text, font);
         layout.setTextOption(option);
         layout.beginLayout();
         while (static_cast<int>(lines.size()) < count) {
             QTextLine line = layout.createLine();
             if (!line.isValid()) break;
             line.setLineWidth(width);
-            lines.push_back({line.textStart(), line.textLength(), line.naturalTextRect().x()});
+            // Its advance with the blanks that end it, which the line's own width leaves out.
+            const double advance =
+                line.cursorToX(line.textStart() + line.textLength()) - line.cursorToX(line.textStart());
+            lines.push_back({line.textStart(), line.textLength(), line.naturalTextRect().x(), advance});
         }
         layout.endLayout();
         return lines;
@@ -132,20 +137,22 @@ void TQRRichText::setFont(const FontSpec& font) {
 void TQRRichText::print(BandPrintContext& context) {
     linesDrawn_ = 0;
     PageCanvas& canvas = context.canvas;
-    const QRect area = canvas.mapping().rect(context.placed(size()));
-    const QFontMetricsF metrics = canvas.metrics(font_);
-    const double lineHeight = metrics.ascent() + metrics.descent();
+    const QRectF area = context.placed(size());
+    // Laid out once with measures that are the same on every device, so that the preview and
+    // every printer show the same lines.
+    const TextMetrics metrics(font_);
+    const double lineHeight = metrics.lineHeight();
     if (text_.isEmpty() || area.height() <= 0 || lineHeight <= 0) return;
     // Lines stand one under the other from the top; a line that would cross the bottom edge is
     // left off, and so is everything after it.
     const int capacity = static_cast<int>(std::floor(area.height() / lineHeight + 1e-9));
 
     Layouter layouter;
-    layouter.device = canvas.device().metrics;
-    layouter.font = QFont(font_.toFont(), layouter.device);
+    layouter.font = metrics.layoutFont();
     layouter.option = QTextOption(alignment_ & Qt::AlignHorizontal_Mask);
     layouter.option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layouter.width = std::max(0, area.width());
+    layouter.option.setUseDesignMetrics(true);
+    layouter.width = std::max(0.0, area.width()) / metrics.tenthsPerUnit();
     layouter.budget = capacity * kBudgetPerLine;
 
     LineReader reader(text_);
@@ -155,8 +162,9 @@ void TQRRichText::print(BandPrintContext& context) {
         for (const LaidLine& line : layouter.firstLines(paragraph, capacity - linesDrawn_, &full)) {
             QString text = paragraph.mid(line.start, line.length);
             if (text.endsWith(QChar::LineSeparator) || text.endsWith(QChar::ParagraphSeparator)) text.chop(1);
-            const int baseline = area.top() + qRound(linesDrawn_ * lineHeight + metrics.ascent());
-            canvas.textAtDots(QPoint(area.left() + qRound(line.x), baseline), text, font_, kTextColor);
+            const QPointF baseline(area.left() + line.x * metrics.tenthsPerUnit(),
+                                   area.top() + linesDrawn_ * lineHeight + metrics.ascent());
+            canvas.text(baseline, text, metrics, line.width * metrics.tenthsPerUnit(), kTextColor);
             ++linesDrawn_;
         }
     }

@@ -1,31 +1,65 @@
 #pragma once
-// Measuring report text. Every width and line height that the engine's labels use comes
-// from here; the QFont itself (family, size, hinting) is made by FontSpec::toFont().
+// Measuring report text, the same for every output device. A font is measured at its exact point
+// size, unhinted, at a reference resolution of 720 dots per inch (where a size in tenths of a
+// point is a whole number of dots), and every width and height is given in tenths of a
+// millimetre. Lines formed with these measures are the same on the screen and on every printer,
+// and the page draws them at the same size on every device (StoredPage::replay).
 
 #include "pagestore.h"
 
 #include <QFontMetricsF>
 #include <QString>
 
-class QPaintDevice;
-
 namespace report {
 
 class TextMetrics {
 public:
-    // The font as it measures on device.
-    TextMetrics(const FontSpec& font, QPaintDevice* device);
-    // The font as it measures on the screen at 96 dpi, scaled by zoom (in percent). Labels
-    // form their lines with it, so that the preview and the printer get the same lines.
-    static TextMetrics screen(const FontSpec& font, double zoom);
+    static constexpr double kReferenceDpi = 720.0;
 
-    // The advance width of text in device dots, not rounded.
+    explicit TextMetrics(const FontSpec& font);
+
+    // The advance width of text in tenths of a millimetre. A long text is measured in pieces of
+    // whole characters and the pieces' widths summed, so that no width overflows Qt's
+    // fixed-point lengths (2^25 dots) however long the text.
     double width(const QString& text) const;
-    // The font's full cell height (ascent plus descent) in whole device dots.
-    int lineHeight() const;
+    // As width(), but stops measuring once the pieces measured are wider than limit; the result is
+    // then above limit, not the text's width.
+    double widthUpTo(const QString& text, double limit) const;
+
+    // The length in UTF-16 units of the longest leading part of text (of its trailing part with
+    // fromEnd) that is no wider than limit and ends between two characters. Only parts up to
+    // about twice as long as the answer are measured.
+    qsizetype fittingLength(const QString& text, double limit, bool fromEnd = false) const;
+    // Where the character (with its combining marks) that starts at index i of text ends.
+    static qsizetype nextCharacter(const QString& text, qsizetype i);
+
+    const FontSpec& font() const { return spec_; }
+
+    // The font's full cell height (ascent plus descent) and its ascent, in tenths.
+    double lineHeight() const { return lineHeight_; }
+    double ascent() const { return ascent_; }
+
+    // For laying out text at the reference resolution: the QFont and how many tenths one of its
+    // units is.
+    const QFont& layoutFont() const { return font_.font; }
+    double tenthsPerUnit() const { return tenthsPerUnit_; }
 
 private:
+    FontSpec spec_;
+    ScaledFont font_;
     QFontMetricsF metrics_;
+    double tenthsPerUnit_;
+    double lineHeight_;
+    double ascent_;
 };
+
+// The advance of a short text in a font of a whole pixel size, remembered: the same lines
+// (a report's fixed headings) are measured again at every generation. Longer texts are measured
+// each time.
+double advanceOf(const QFontMetricsF& metrics, const FontSpec& font, int pixelSize, const QString& text);
+
+// text with the combining marks that cannot be seen left off: a character keeps at most
+// maxMarks of the marks stacked on it.
+QString withoutHiddenMarks(const QString& text, int maxMarks);
 
 }  // namespace report

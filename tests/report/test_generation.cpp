@@ -4,6 +4,8 @@
 #include "pagecanvas.h"
 #include "quickrep.h"
 
+#include "textmetrics.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -296,8 +298,7 @@ TEST(BandGrowth, StretchingLabelMovesTheLaterBandsDownByOneLineHeight) {
     label->setAutoStretch(true);
     label->setCaption(QStringLiteral("one\rtwo\rthree"));
     form.generate();
-    const QFontMetricsF m(label->font().toFont(), OutputDevice::screen({}).metrics);
-    const double h = qRound(m.ascent() + m.descent()) * 254.0 / 96.0;
+    const double h = TextMetrics(label->font()).lineHeight();
     ASSERT_GT(3 * h, 79.38 + 1);  // the third line does not fit the box
     ASSERT_LE(2 * h, 79.38 + 1);
     EXPECT_DOUBLE_EQ(form.placed(0).height, 703.7916666666667 + h);
@@ -328,8 +329,7 @@ TEST(BandGrowth, SecondLabelAddsALineUnlessTheBandGrewByMoreThanOne) {
             label->setCaption(QString::fromLatin1(caption));
         }
         form.generate();
-        const QFontMetricsF m(FontSpec{}.toFont(), OutputDevice::screen({}).metrics);
-        const double h = qRound(m.ascent() + m.descent()) * 254.0 / 96.0;
+        const double h = TextMetrics(FontSpec{}).lineHeight();
         EXPECT_DOUBLE_EQ(form.placed(1).height, 1174.75 + c.linesOfGrowth * h);
         EXPECT_EQ(form.store.page(0).texts().size(),
                   QString::fromLatin1(c.first).count('\r') + QString::fromLatin1(c.second).count('\r') + 2);
@@ -364,8 +364,7 @@ TEST(BandGrowth, BandThatCannotGrowGoesOnOnTheNextPageWithOnlyItsUnfinishedLabel
     EXPECT_DOUBLE_EQ(last.back().top, 804);
     // On the first page the band grew by whole lines while it still fitted above the bottom
     // limit (2870): the box's two lines and one more for each line height of the room left.
-    const QFontMetricsF m(stretching->font().toFont(), OutputDevice::screen({}).metrics);
-    const double h = qRound(m.ascent() + m.descent()) * 254.0 / 96.0;
+    const double h = TextMetrics(stretching->font()).lineHeight();
     const int extra = static_cast<int>((2870 - 1979 - 709.0833333333333) / h);
     EXPECT_EQ(form.store.page(0).texts().size(), 2 + extra + 1);
     EXPECT_DOUBLE_EQ(form.placed(2).height, 709.0833333333333 + extra * h);
@@ -375,15 +374,12 @@ TEST(BandGrowth, LabelThatFitsNoLineOnAFreshPageIsGivenUp) {
     TransferForm form;
     auto* label = new TQRLabel(form.summary);
     label->setSize(SizeValues{50, 0, 0, 1000});
-    label->setFont(FontSpec{QStringLiteral("Arial"), 100, false, false});
+    // One line of a 1000-point font is taller than any page (394 mm).
+    label->setFont(FontSpec{QStringLiteral("Arial"), 1000, false, false});
     label->setAutoStretch(true);
     label->setCaption(QStringLiteral("A\rB"));
-    // A device whose fonts measure ten times its dots per inch: one line is taller than any page.
-    QImage metrics(1, 1, QImage::Format_RGB32);
-    metrics.setDotsPerMeterX(qRound(960 / 0.0254));
-    metrics.setDotsPerMeterY(qRound(960 / 0.0254));
-    OutputDevice device = OutputDevice::screen(form.rep->paperSizeTenths());
-    device.metrics = &metrics;
+    ASSERT_GT(TextMetrics(label->font()).lineHeight(), 2970);
+    const OutputDevice device = OutputDevice::screen(form.rep->paperSizeTenths());
     ASSERT_TRUE(form.rep->generate(form.store, device, {}));
     EXPECT_EQ(form.store.pageCount(), 2);
     EXPECT_TRUE(form.store.page(1).texts().isEmpty());

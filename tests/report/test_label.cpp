@@ -3,6 +3,7 @@
 #include "label.h"
 #include "pagecanvas.h"
 #include "quickrep.h"
+#include "textmetrics.h"
 
 #include <gtest/gtest.h>
 #include "timebudget.h"
@@ -21,13 +22,9 @@ using Kind = DrawOp::Kind;
 
 const FontSpec kArial10{QStringLiteral("Arial"), 10, false, false};
 
-QPaintDevice* screen() {
-    return OutputDevice::screen({}).metrics;
-}
-
-// The advance of text on the 96-dpi screen, in pixels.
+// The advance of text on the 96-dpi screen, in pixels: the same on every device.
 double screenPixels(const QString& text, const FontSpec& font = kArial10) {
-    return QFontMetricsF(font.toFont(), screen()).horizontalAdvance(text);
+    return TextMetrics(font).width(text) * 96 / 254.0;
 }
 
 // The smallest whole box width, in pixels, into which text fits (its advance plus one pixel).
@@ -35,21 +32,9 @@ int boxFor(const QString& text, const FontSpec& font = kArial10) {
     return static_cast<int>(std::ceil(screenPixels(text, font) + 1));
 }
 
-// Full cell height of the font on a device of the given resolution, in dots.
-int lineDots(const FontSpec& font, double dpi) {
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
-    const QFontMetricsF m(font.toFont(), &device);
-    return qRound(m.ascent() + m.descent());
-}
-
-int ascentDots(const FontSpec& font) {
-    return qRound(QFontMetricsF(font.toFont(), screen()).ascent());
-}
-
+// Full cell height of the font, in tenths: the same on every device.
 double tenthsOfLine(const FontSpec& font) {
-    return lineDots(font, 96) * 254.0 / 96.0;
+    return TextMetrics(font).lineHeight();
 }
 
 // One label on the detail band of an A4 report: the band starts at 100 tenths from the top
@@ -210,7 +195,7 @@ TEST(LabelLines, SettingTheFontFormsTheLinesAgain) {
 }
 
 TEST(LabelBox, LowBoxInAReportIsMadeOneScreenLinePlusOnePixelHigh) {
-    const double minimum = (lineDots(kArial10, 96) + 1) * 254.0 / 96.0;
+    const double minimum = tenthsOfLine(kArial10) + 254.0 / 96.0;
     struct Case {
         double height;
         double expected;
@@ -275,13 +260,13 @@ TEST(LabelPrinting, LinesStandOneLineHeightApartFromTheBoxTop) {
     report.label->setCaption(QStringLiteral("A\rB\r\rD"));
     const std::vector<DrawOp> texts = report.texts();
     ASSERT_EQ(texts.size(), 3u);  // the empty third line prints nothing
-    const int h = lineDots(kArial10, 96);
-    const int firstBaseline = tenthsToDots(150, 96) + ascentDots(kArial10);
+    const double h = tenthsOfLine(kArial10);
+    const double firstBaseline = 150 + TextMetrics(kArial10).ascent();
     EXPECT_EQ(texts[0].text, "A");
-    EXPECT_EQ(texts[0].from, QPoint(tenthsToDots(300, 96), firstBaseline));
-    EXPECT_EQ(texts[1].from.y(), firstBaseline + h);
+    EXPECT_EQ(texts[0].from, QPoint(tenthsToDots(300, 96), tenthsToDots(firstBaseline, 96)));
+    EXPECT_EQ(texts[1].from.y(), tenthsToDots(firstBaseline + h, 96));
     EXPECT_EQ(texts[2].text, "D");
-    EXPECT_EQ(texts[2].from.y(), firstBaseline + 3 * h);  // the empty line kept its place
+    EXPECT_EQ(texts[2].from.y(), tenthsToDots(firstBaseline + 3 * h, 96));  // the empty line kept its place
     EXPECT_EQ(texts[0].color, QColor(Qt::black));
     EXPECT_EQ(texts[0].font, kArial10);
 }
@@ -361,8 +346,8 @@ TEST(LabelPrinting, LaterLabelCoversAnEarlierOneWhereTheyOverlap) {
     EXPECT_GT(page.ops()[2].from.x() + screenPixels(page.ops()[2].text), page.ops()[3].rect.left());
 }
 
-TEST(LabelPrinting, PrinterGetsTheScreenLinesAtItsOwnLineHeight) {
-    // Wrapped on the screen: "AAA " and "BBB" also on a printer whose font may measure otherwise.
+TEST(LabelPrinting, PrinterGetsTheScreenLinesAtTheSameLineHeight) {
+    // Wrapped for the screen: "AAA " and "BBB" also on a printer.
     OneLabel report({200, 0, 0, pixelsToTenths(boxFor("AAA "))});
     report.label->setCaption(QStringLiteral("AAA BBB"));
     const OutputDevice printer = OutputDevice::atResolution(QSizeF(2100, 2970), 600);
@@ -372,7 +357,9 @@ TEST(LabelPrinting, PrinterGetsTheScreenLinesAtItsOwnLineHeight) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "AAA ");
     EXPECT_EQ(texts[1].text, "BBB");
-    EXPECT_EQ(texts[1].from.y() - texts[0].from.y(), lineDots(kArial10, 600));
+    const double firstBaseline = 100 + TextMetrics(kArial10).ascent();
+    EXPECT_EQ(texts[0].from.y(), tenthsToDots(firstBaseline, 600));
+    EXPECT_EQ(texts[1].from.y(), tenthsToDots(firstBaseline + tenthsOfLine(kArial10), 600));
     EXPECT_EQ(texts[0].from.x(), tenthsToDots(200, 600));
 }
 
@@ -458,3 +445,120 @@ TEST(LabelLines, MillionCarriageReturnsAreAMillionAndOneEmptyLines) {
 }
 
 }  // namespace
+
+// ---- Texts wider than anything that shows ------------------------------------------------
+
+namespace {
+
+OneLabel autoSized(Qt::Alignment alignment, const QString& caption) {
+    OneLabel report({44.98, 800, 52.92, 187.85});  // the box's left edge 100 mm from the paper's
+    report.label->setAlignment(alignment);
+    report.label->setAutoSize(true);
+    report.label->setCaption(caption);
+    return report;
+}
+
+}  // namespace
+
+TEST(LabelLines, WordWiderThanQtsFixedPointRangeIsCutToTheLongestPrefixThatFits) {
+    // At 13 pixels a letter W is 12.3 pixels wide: this word is wider than 2^25 pixels.
+    const QString word(2936012, QLatin1Char('W'));
+    QElapsedTimer timer;
+    timer.start();
+    OneLabel report(boxOfPixels(641));
+    report.label->setCaption(word + QStringLiteral(" fim"));
+    EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000)) << "ms";
+    const QStringList lines = report.label->lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(word.startsWith(lines[0]));
+    EXPECT_LE(screenPixels(lines[0]) + 1, 641);
+    EXPECT_GT(screenPixels(lines[0] + QLatin1Char('W')) + 1, 641);
+    EXPECT_EQ(lines[1], QStringLiteral("fim"));
+    // Measured whole, its width is what its letters add up to.
+    const TextMetrics metrics(kArial10);
+    EXPECT_NEAR(metrics.width(word), word.size() * metrics.width(QStringLiteral("W")), 1.0);
+    EXPECT_GT(metrics.width(word) * 96 / 254, double(1 << 25));
+}
+
+TEST(LabelAutoSize, LineWiderThanThePaperIsMeasuredNoFurtherAndShowsWhatReachesThePaper) {
+    const QString caption =
+        QStringLiteral("Início ") + QString(2000000, QLatin1Char('9')) + QStringLiteral(" fim");
+    const TextMetrics metrics(kArial10);
+    const struct {
+        const char* name;
+        Qt::Alignment alignment;
+        double widestBox;  // the paper's width, for a centred box twice that
+    } cases[] = {
+        {"left", Qt::AlignLeft, 2100}, {"right", Qt::AlignRight, 2100}, {"centred", Qt::AlignHCenter, 4200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        OneLabel report = autoSized(c.alignment, caption);
+        EXPECT_EQ(report.label->lines(), QStringList{caption});
+        const SizeValues box = report.label->size();
+        EXPECT_GE(box.width, c.widestBox);
+        EXPECT_LE(box.width, c.widestBox + 2 * 254.0 / 96);  // in whole pixels, rounded up
+        const std::vector<DrawOp> texts = report.texts();
+        EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000)) << "ms";
+        ASSERT_EQ(texts.size(), 1u);
+        const QString shown = texts[0].text;
+        EXPECT_LT(shown.size(), 1000);
+        const double x = texts[0].from.x() * 254.0 / 96;
+        if (c.alignment & Qt::AlignRight) {
+            // The end of the line, from the digit that crosses the paper's left edge.
+            EXPECT_TRUE(caption.endsWith(shown));
+            EXPECT_LE(x, 0.5 * 254 / 96);
+            EXPECT_GT(x + metrics.width(shown.mid(1)), 0);
+            EXPECT_NEAR(x + metrics.width(shown), 200 + box.left + box.width, 0.5 * 254 / 96);
+        } else {
+            // Up to the digit that crosses the paper's right edge: the start of the line, or for
+            // the centred box, which reaches past both edges, the part from its left edge on.
+            EXPECT_TRUE(c.alignment & Qt::AlignHCenter ? caption.contains(shown) : caption.startsWith(shown));
+            EXPECT_GE(x + metrics.width(shown), 2100);
+            EXPECT_LT(x + metrics.width(shown.chopped(1)), 2100);
+        }
+    }
+}
+
+TEST(LabelLines, MarksStackedBeyondWhatCouldReachThePaperAreDropped) {
+    // A mark stands at least a tenth of the font's size above the one below it: of 10-point
+    // marks on A4 (297 mm high) no more than 842 can reach the paper from their letter.
+    const QChar accent(0x0301);
+    const QString many =
+        QStringLiteral("a") + QString(1000000, accent) + QStringLiteral(" b") + QString(3, accent);
+    OneLabel report(boxOfPixels(641));
+    report.label->setCaption(many);
+    ASSERT_EQ(report.label->lines().size(), 1);
+    EXPECT_EQ(report.label->lines()[0],
+              QStringLiteral("a") + QString(842, accent) + QStringLiteral(" b") + QString(3, accent));
+    // A larger font reaches as far with fewer marks.
+    report.label->setFont(FontSpec{QStringLiteral("Arial"), 20, false, false});
+    EXPECT_EQ(report.label->lines()[0].count(accent), 421 + 3);
+}
+
+TEST(PageText, ALineTheDevicesFontDrawsWiderThanItWasFormedIsNarrowedToThatWidth) {
+    const QString text = QStringLiteral("Para efeito de recolhimento de Imposto sobre Transmissão");
+    const TextMetrics metrics(kArial10);
+    for (double dpi : {96.0, 300.0, 600.0, 1200.0}) {
+        SCOPED_TRACE(dpi);
+        const OutputDevice device = OutputDevice::atResolution(QSizeF(2100, 2970), dpi);
+        StoredPage page(device.pageSizeDots, dpi, dpi);
+        PageCanvas canvas(page, device);
+        const double formed = metrics.width(text);
+        canvas.text(QPointF(200, 300), text, metrics, formed, Qt::black);
+        canvas.text(QPointF(200, 400), text, metrics, formed * 0.9, Qt::black);  // formed narrower
+        ASSERT_EQ(page.ops().size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            const DrawOp& op = page.ops()[i];
+            const double drawn = page.textWidth(op.text, op.font) * op.stretch * 254 / dpi;
+            EXPECT_LE(drawn, (i == 0 ? formed : formed * 0.9) + 1e-6) << i;
+            // Whole pixels of a small font draw a little narrower than the font's exact size.
+            EXPECT_GT(drawn, (i == 0 ? formed : formed * 0.9) * 0.995) << i;
+        }
+        EXPECT_LT(page.ops()[1].stretch, 0.91);
+        // The page draws the text at the font's exact size: 10 points are 13.33 pixels at 96 dpi.
+        EXPECT_NEAR(page.textFont(kArial10).font.pixelSize() * page.textFont(kArial10).scale, 10 * dpi / 72,
+                    1e-9);
+    }
+}

@@ -1,5 +1,7 @@
 #include "test_preview_support.h"
 
+#include "textmetrics.h"
+
 #include "application.h"
 #include "pagecanvas.h"
 #include "preview.h"
@@ -71,8 +73,10 @@ bool FakeReport::generate(report::PageStore& store, const report::OutputDevice& 
         report::PageCanvas canvas(*current, device);
         const double height = bandHeights[band];
         canvas.fill(QRectF(kLeftMargin, top, 1701, height), QColor(250, 250, 235));
-        canvas.text(textPlace(static_cast<int>(band)).second, QStringLiteral("Band %1").arg(band + 1), font,
-                    Qt::black);
+        const report::TextMetrics metrics(font);
+        const QString text = QStringLiteral("Band %1").arg(band + 1);
+        canvas.text(textPlace(static_cast<int>(band)).second + QPointF(0, metrics.ascent()), text, metrics,
+                    metrics.width(text), Qt::black);
         canvas.line(QPointF(kLeftMargin, top + height - 20), QPointF(kLeftMargin + 1701, top + height - 20),
                     Qt::black);
         if (band == 1) canvas.picture(QRectF(kLeftMargin + 300, top + 300, 400, 300), pictureImage());

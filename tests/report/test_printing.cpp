@@ -7,6 +7,8 @@
 #include "test_preview_support.h"
 #include "test_printing_pdf_support.h"
 
+#include "textmetrics.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -69,7 +71,7 @@ TEST(Printing, TextLandsWithinADotOfItsPlaceOnThePaper) {
         FakeReport fake;
         auto printer = pdfPrinter(path);
         if (c.marginsMm) printer->setPageMargins(*c.marginsMm, QPageLayout::Millimeter);
-        const double ascent = QFontMetricsF(fake.font.toFont(), printer.get()).ascent();
+        const double ascentTenths = report::TextMetrics(fake.font).ascent();
         // The printable area's offset is taken in whole tenths: what that rounding moves comes on
         // top of the dot (nothing for offsets of whole tenths).
         const QPointF offsetDots = printer->pageRect(QPrinter::DevicePixel).topLeft();
@@ -89,10 +91,10 @@ TEST(Printing, TextLandsWithinADotOfItsPlaceOnThePaper) {
             const testing_support::PdfWord* word = pages[0].find(QStringLiteral("Band"), band);
             ASSERT_NE(word, nullptr);
             EXPECT_NEAR(word->xMin, tenthsToPoints(place.x()), toleranceX);
-            // The line box's top is at the place; the baseline is the font's ascent, in whole
-            // dots, below it. pdftotext puts a word's top one ascent above its baseline.
-            EXPECT_NEAR(word->yMin + ascent * kDotInPoints,
-                        tenthsToPoints(place.y()) + std::round(ascent) * kDotInPoints, toleranceY);
+            // The line box's top is at the place; the baseline is the font's ascent below it.
+            // pdftotext puts a word's top one ascent above its baseline.
+            EXPECT_NEAR(word->yMin + tenthsToPoints(ascentTenths), tenthsToPoints(place.y() + ascentTenths),
+                        toleranceY);
         }
     }
 }

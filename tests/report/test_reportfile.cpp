@@ -4,6 +4,8 @@
 #include "reportfile.h"
 #include "test_preview_support.h"
 
+#include "textmetrics.h"
+
 #include <gtest/gtest.h>
 #include "timebudget.h"
 
@@ -117,7 +119,9 @@ TEST(ReportFile, PicturesAndTextsOfEveryKindComeBack) {
         report::StoredPage& page = store.newPage(QSize(200, 100), 96, 96);
         report::PageCanvas canvas(page, report::OutputDevice::screen({529, 265}));
         canvas.picture(QRectF(10, 10, 300, 200), c.image);
-        canvas.text(QPointF(10, 220), QStringLiteral("Transmissão \U0001F4C4 \u00A7"), {}, QColor(1, 2, 3));
+        const report::TextMetrics metrics{report::FontSpec{}};
+        const QString text = QStringLiteral("Transmissão \U0001F4C4 \u00A7");
+        canvas.text(QPointF(10, 220), text, metrics, metrics.width(text), QColor(1, 2, 3));
         const report::PageStore loaded = roundTrip(store);
         ASSERT_EQ(loaded.pageCount(), 1);
         EXPECT_TRUE(loaded.page(0).toImage() == page.toImage());
@@ -187,7 +191,8 @@ TEST(ReportFile, DamagedFilesAreRefused) {
         {"a byte changed in the title", flipped(20), Reason::Damaged},
         {"a byte changed in the last page", flipped(good.size() - 30), Reason::Damaged},
         {"the checksum changed", flipped(12), Reason::Damaged},
-        {"from a later version", withVersion(2), Reason::NewerVersion},
+        {"from a later version", withVersion(3), Reason::NewerVersion},
+        {"from the version before texts were narrowed", withVersion(1), Reason::Damaged},
         {"version 0", withVersion(0), Reason::Damaged},
     };
     for (const auto& c : cases) {
@@ -210,6 +215,7 @@ struct CraftedFile {
     quint32 textUnits = 1;
     double pointSize = 10;
     quint8 bold = 0;
+    double stretch = 1;
     quint8 colorValid = 1;
     qint32 penWidth = 0;
     quint32 imageFormat = QImage::Format_Indexed8;
@@ -257,6 +263,7 @@ struct CraftedFile {
         f64(pointSize);
         u8(bold);
         u8(0);
+        f64(stretch);
         u8(colorValid);
         for (int i = 0; i < 4; ++i) u16(colorValid ? 0xffff : 0);
         u32(static_cast<quint32>(penWidth));
@@ -269,7 +276,7 @@ struct CraftedFile {
 
         QByteArray file("TeskQRP\x1a", 8);
         char le[4];
-        qToLittleEndian<quint32>(1, le);
+        qToLittleEndian<quint32>(2, le);
         file.append(le, 4);
         qToLittleEndian<quint32>(report::detail::reportFileChecksum(b), le);
         file.append(le, 4);
@@ -313,6 +320,9 @@ TEST(ReportFile, OutOfRangeValuesAreRefusedWithoutAllocating) {
         {"a font of infinite size",
          with([](CraftedFile& f) { f.pointSize = std::numeric_limits<double>::infinity(); })},
         {"a flag that is neither 0 nor 1", with([](CraftedFile& f) { f.bold = 7; })},
+        {"a text narrowed to nothing", with([](CraftedFile& f) { f.stretch = 0; })},
+        {"a text widened", with([](CraftedFile& f) { f.stretch = 1.5; })},
+        {"a narrowing that is not a number", with([](CraftedFile& f) { f.stretch = nan; })},
         {"a colour flag out of range", with([](CraftedFile& f) { f.colorValid = 2; })},
         {"a negative pen", with([](CraftedFile& f) { f.penWidth = -1; })},
         {"an unknown picture format", with([](CraftedFile& f) { f.imageFormat = 9999; })},

@@ -1,5 +1,6 @@
 #include "composition.h"
 #include "richtext.h"
+#include "textmetrics.h"
 
 #include <gtest/gtest.h>
 #include "timebudget.h"
@@ -38,7 +39,8 @@ OutputDevice printer600() {
 struct Printed {
     StoredPage page;
     int lines = 0;
-    QRect area;  // the area on the page, in dots
+    QRect area;         // the area on the page, in dots
+    QRectF areaTenths;  // the same in tenths from the paper's corner
 
     const std::vector<DrawOp>& ops() const { return page.ops(); }
     QStringList texts() const { return page.texts(); }
@@ -51,7 +53,8 @@ Printed print(TQRRichText& rich, const OutputDevice& device, QPointF origin = kD
     BandPrintContext context{canvas, origin};
     rich.print(context);
     printed.lines = rich.linesDrawn();
-    printed.area = device.mapping.rect(context.placed(rich.size()));
+    printed.areaTenths = context.placed(rich.size());
+    printed.area = device.mapping.rect(printed.areaTenths);
     return printed;
 }
 
@@ -63,15 +66,21 @@ Printed print(const QString& text, const SizeValues& size, const OutputDevice& d
     return print(rich, device, origin);
 }
 
-QFontMetricsF metricsOn(const OutputDevice& device, const FontSpec& font = {}) {
-    return QFontMetricsF(font.toFont(), device.metrics);
+// Text is measured the same for every device, in tenths.
+TextMetrics measures(const FontSpec& font = {}) {
+    return TextMetrics(font);
 }
-double lineHeightOn(const OutputDevice& device) {
-    const QFontMetricsF m = metricsOn(device);
-    return m.ascent() + m.descent();
+int linesThatFit(const Printed& printed, const FontSpec& font = {}) {
+    return static_cast<int>(std::floor(printed.areaTenths.height() / measures(font).lineHeight() + 1e-9));
 }
-int linesThatFit(int heightDots, const OutputDevice& device) {
-    return static_cast<int>(std::floor(heightDots / lineHeightOn(device) + 1e-9));
+// Where line i of an area has its baseline on the device, in dots.
+int baselineOf(const Printed& printed, int i, const OutputDevice& device) {
+    const TextMetrics m = measures();
+    return device.mapping.y(printed.areaTenths.top() + i * m.lineHeight() + m.ascent());
+}
+
+OutputDevice printerAt(double dpi) {
+    return OutputDevice::atResolution(QSizeF(2100, 2970), dpi);
 }
 
 QString numberedLines(int count) {
@@ -158,16 +167,13 @@ TEST(RichTextPrint, LinesStackFromTheTopLeftCornerAtTheFontsLineHeight) {
     for (const OutputDevice& device : {screen96(), printer600()}) {
         SCOPED_TRACE(device.mapping.dpiY);
         const Printed printed = print(QStringLiteral("Linha 1\r\n\r\nLinha 3"), kQrlDcr, device);
-        const QFontMetricsF m = metricsOn(device);
-        const double h = m.ascent() + m.descent();
         ASSERT_EQ(printed.lines, 3);
         ASSERT_EQ(printed.ops().size(), 3u);  // nothing behind the text, no frame
         EXPECT_EQ(printed.texts(), (QStringList{"Linha 1", "", "Linha 3"}));
         for (int i = 0; i < 3; ++i) {
             const DrawOp& op = printed.ops()[static_cast<size_t>(i)];
             EXPECT_EQ(op.kind, DrawOp::Kind::Text);
-            EXPECT_EQ(op.from, QPoint(printed.area.left(), printed.area.top() + qRound(i * h + m.ascent())))
-                << i;
+            EXPECT_EQ(op.from, QPoint(printed.area.left(), baselineOf(printed, i, device))) << i;
             EXPECT_EQ(op.font, (FontSpec{QStringLiteral("Arial"), 10, false, false}));
             EXPECT_EQ(op.color, QColor(Qt::black));
         }
@@ -175,14 +181,15 @@ TEST(RichTextPrint, LinesStackFromTheTopLeftCornerAtTheFontsLineHeight) {
 }
 
 TEST(RichTextPrint, FirstLineSitsAtTheAreasCornerOnThePage) {
-    // qrlDcr of the detail band at (200, 804): the corner is at (205.29, 825.17) tenths.
+    // qrlDcr of the detail band at (200, 804): the corner is at (205.29, 825.17) tenths, the
+    // first baseline one ascent (31.94 tenths) lower.
     const struct {
         OutputDevice device;
         QPoint corner;
         int firstBaseline;
     } cases[] = {
-        {screen96(), {78, 312}, 312 + 12},
-        {printer600(), {485, 1949}, 1949 + 75},
+        {screen96(), {78, 312}, 324},
+        {printer600(), {485, 1949}, 2025},
     };
     for (const auto& c : cases) {
         const Printed printed = print(QStringLiteral("Um terreno"), kQrlDcr, c.device);
@@ -193,7 +200,7 @@ TEST(RichTextPrint, FirstLineSitsAtTheAreasCornerOnThePage) {
 }
 
 TEST(RichTextPrint, AreasShowOnlyTheLinesThatFitWhole) {
-    // Liberation Sans ("Arial" here) at 10 pt: 14.52 dots a line at 96 dpi, 92.73 at 600 dpi.
+    // Liberation Sans ("Arial" here) at 10 pt: 39.41 tenths (3.94 mm) a line on every device.
     const struct {
         const char* area;
         SizeValues size;
@@ -201,40 +208,46 @@ TEST(RichTextPrint, AreasShowOnlyTheLinesThatFitWhole) {
         int heightDots;
         int observedLines;
     } cases[] = {
-        {"qrlDcr at 96 dpi", kQrlDcr, screen96(), 221, 15},
+        {"qrlDcr at 96 dpi", kQrlDcr, screen96(), 221, 14},
         {"qrlComplem at 96 dpi", kQrlComplem, screen96(), 203, 13},
+        {"qrlDcr at 300 dpi", kQrlDcr, printerAt(300), 690, 14},
+        {"qrlComplem at 300 dpi", kQrlComplem, printerAt(300), 634, 13},
         {"qrlDcr at 600 dpi", kQrlDcr, printer600(), 1381, 14},
         {"qrlComplem at 600 dpi", kQrlComplem, printer600(), 1268, 13},
+        {"qrlDcr at 1200 dpi", kQrlDcr, printerAt(1200), 2763, 14},
+        {"qrlComplem at 1200 dpi", kQrlComplem, printerAt(1200), 2538, 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.area);
         const Printed printed = print(numberedLines(40), c.size, c.device);
         ASSERT_EQ(printed.area.height(), c.heightDots);
-        EXPECT_EQ(printed.lines, linesThatFit(c.heightDots, c.device));
+        EXPECT_EQ(printed.lines, linesThatFit(printed));
         EXPECT_EQ(printed.lines, c.observedLines);
         EXPECT_EQ(printed.texts(), numberedLines(c.observedLines).split(QStringLiteral("\r\n")));
         // The last line drawn ends inside the area; one more would cross its bottom edge.
-        const QFontMetricsF m = metricsOn(c.device);
-        const double lastBottom = printed.ops().back().from.y() + m.descent();
-        EXPECT_LE(lastBottom, printed.area.top() + printed.area.height() + 0.5);
-        EXPECT_GT(lastBottom + lineHeightOn(c.device), printed.area.top() + printed.area.height());
+        const TextMetrics m = measures();
+        const double lastBottom = printed.areaTenths.top() + c.observedLines * m.lineHeight();
+        EXPECT_LE(lastBottom, printed.areaTenths.bottom());
+        EXPECT_GT(lastBottom + m.lineHeight(), printed.areaTenths.bottom());
     }
 }
 
-TEST(RichTextPrint, AreaHeightInDotsDecidesHowManyLinesShow) {
-    // At 96 dpi a line is 14.52 dots: 15 dots hold one, 29 still one, 30 two.
+TEST(RichTextPrint, AreaHeightDecidesHowManyLinesShowOnEveryDevice) {
+    // A line is 39.41 tenths: an area just lower than a whole number of lines holds one less.
+    const double h = measures().lineHeight();
     const struct {
-        int heightDots;
+        double height;
         int lines;
-    } cases[] = {{0, 0}, {14, 0}, {15, 1}, {29, 1}, {30, 2}, {43, 2}, {44, 3}};
-    const OutputDevice device = screen96();
-    for (const auto& c : cases) {
-        const SizeValues size{dotsToTenths(c.heightDots, 96), 0, 0, 1688.04};
-        const Printed printed = print(numberedLines(5), size, device, QPointF(0, 0));
-        ASSERT_EQ(printed.area.height(), c.heightDots);
-        EXPECT_EQ(printed.lines, linesThatFit(c.heightDots, device)) << c.heightDots;
-        EXPECT_EQ(printed.lines, c.lines) << c.heightDots;
-        EXPECT_EQ(printed.texts().size(), c.lines) << c.heightDots;
+    } cases[] = {{0, 0}, {h - 0.01, 0}, {h, 1}, {2 * h - 0.01, 1}, {2 * h, 2}, {3 * h - 0.01, 2}, {3 * h, 3}};
+    for (const OutputDevice& device : {screen96(), printerAt(300), printer600(), printerAt(1200)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.height << " tenths at " << device.mapping.dpiY);
+            const SizeValues size{c.height, 0, 0, 1688.04};
+            const Printed printed = print(numberedLines(5), size, device, QPointF(0, 0));
+            EXPECT_EQ(printed.lines, linesThatFit(printed));
+            EXPECT_EQ(printed.lines, c.lines);
+            EXPECT_EQ(printed.texts().size(), c.lines);
+        }
     }
 }
 
@@ -252,10 +265,8 @@ TEST(RichTextPrint, DeclarationWithEmptyInputsPrintsTenLines) {
         EXPECT_EQ(texts[8] + texts[9], kClosing);
         EXPECT_TRUE(texts[8].endsWith(u' '));
         EXPECT_FALSE(texts[9].isEmpty());
-        const QFontMetricsF m = metricsOn(device);
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(printed.ops()[static_cast<size_t>(i)].from.y(),
-                      printed.area.top() + qRound(i * (m.ascent() + m.descent()) + m.ascent()))
+            EXPECT_EQ(printed.ops()[static_cast<size_t>(i)].from.y(), baselineOf(printed, i, device))
                 << "line " << i;
     }
 }
@@ -267,19 +278,19 @@ TEST(RichTextPrint, LongParagraphWrapsAtBlanksToTheAreasWidth) {
         SCOPED_TRACE(device.mapping.dpiY);
         const Printed printed = print(text, kQrlDcr, device);
         const QStringList lines = printed.texts();
-        ASSERT_EQ(printed.lines, linesThatFit(printed.area.height(), device));
+        ASSERT_EQ(printed.lines, linesThatFit(printed));
         EXPECT_TRUE(text.startsWith(lines.join(QString())))
             << "the lines are the text from its first character";
-        const QFontMetricsF m(QFont(FontSpec{}.toFont(), device.metrics), device.metrics);
-        const double width = printed.area.width();
+        const TextMetrics m = measures();
+        const double width = printed.areaTenths.width();
         qsizetype consumed = 0;
         for (const QString& line : lines) {
             consumed += line.size();
             EXPECT_TRUE(line.endsWith(u' ')) << qPrintable(line);
-            EXPECT_LE(m.horizontalAdvance(line.trimmed()), width + 0.5) << qPrintable(line);
+            EXPECT_LE(m.width(line.trimmed()), width + 0.1) << qPrintable(line);
             // The next word would not have fitted on this line.
             const QString nextWord = text.mid(consumed).section(u' ', 0, 0);
-            EXPECT_GT(m.horizontalAdvance(line + nextWord), width - 0.5) << qPrintable(line);
+            EXPECT_GT(m.width(line + nextWord), width - 0.1) << qPrintable(line);
         }
         for (const DrawOp& op : printed.ops()) EXPECT_EQ(op.from.x(), printed.area.left());
     }
@@ -292,8 +303,7 @@ TEST(RichTextPrint, WordLongerThanALineIsBrokenInsideIt) {
     const QStringList lines = printed.texts();
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(word.startsWith(lines.join(QString())));
-    const QFontMetricsF m(QFont(FontSpec{}.toFont(), device.metrics), device.metrics);
-    for (const QString& line : lines) EXPECT_LE(m.horizontalAdvance(line), printed.area.width() + 0.5);
+    for (const QString& line : lines) EXPECT_LE(measures().width(line), printed.areaTenths.width() + 0.1);
 }
 
 TEST(RichTextPrint, EmptyTextPrintsNothing) {
@@ -333,9 +343,7 @@ TEST(RichTextPrint, FontSizeIsTakenInWholePoints) {
         const Printed printed = print(rich, screen96());
         ASSERT_FALSE(printed.ops().empty());
         EXPECT_EQ(printed.ops()[0].font.pointSize, c.printed) << c.given;
-        const QFontMetricsF m = metricsOn(screen96(), rich.font());
-        EXPECT_EQ(printed.lines, static_cast<int>(printed.area.height() / (m.ascent() + m.descent())))
-            << c.given;
+        EXPECT_EQ(printed.lines, linesThatFit(printed, rich.font())) << c.given;
     }
 }
 
@@ -346,8 +354,9 @@ TEST(RichTextPrint, CentredAreaCentresEachLine) {
     rich.setLinesText(QStringLiteral("Titular"));
     const Printed printed = print(rich, screen96());
     ASSERT_EQ(printed.ops().size(), 1u);
-    const double advance = metricsOn(screen96()).horizontalAdvance(QStringLiteral("Titular"));
-    EXPECT_NEAR(printed.ops()[0].from.x(), printed.area.left() + (printed.area.width() - advance) / 2, 1.0);
+    const double advance = measures().width(QStringLiteral("Titular"));
+    const QRectF area = printed.areaTenths;
+    EXPECT_NEAR(printed.ops()[0].from.x(), tenthsToDots(area.left() + (area.width() - advance) / 2, 96), 1.0);
 }
 
 // ---- Texts of any length ------------------------------------------------------------------
@@ -355,25 +364,41 @@ TEST(RichTextPrint, CentredAreaCentresEachLine) {
 namespace {
 
 // The first lines of each paragraph as they come out when the whole text is laid out at once.
-QStringList wholeLayoutLines(const QString& text, const QRect& area, const OutputDevice& device) {
-    const QFontMetricsF m = metricsOn(device);
-    const int capacity = static_cast<int>(std::floor(area.height() / (m.ascent() + m.descent()) + 1e-9));
+QStringList wholeLayoutLines(const QString& text, const Printed& printed) {
+    const TextMetrics m = measures();
+    const int capacity = linesThatFit(printed);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
     QStringList lines;
     for (const QString& paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, QFont(FontSpec{}.toFont(), device.metrics), device.metrics);
+        QTextLayout layout(paragraph, m.layoutFont());
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < capacity;
              line = layout.createLine()) {
-            line.setLineWidth(area.width());
+            line.setLineWidth(printed.areaTenths.width() / m.tenthsPerUnit());
             lines << paragraph.mid(line.textStart(), line.textLength());
         }
         layout.endLayout();
         if (lines.size() >= capacity) break;
     }
     return lines;
+}
+
+// The page holds the lines of the whole layout, each only as far as it reaches onto the page:
+// a line of blanks wider than the paper ends with the blank that crosses the paper's edge.
+void expectWholeLayoutLinesOnThePage(const Printed& printed, const QString& text) {
+    const QStringList whole = wholeLayoutLines(text, printed);
+    const QStringList texts = printed.texts();
+    ASSERT_EQ(texts.size(), whole.size());
+    const TextMetrics m = measures();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts[i] == whole[i]) continue;
+        EXPECT_TRUE(whole[i].startsWith(texts[i])) << i;
+        EXPECT_GE(printed.areaTenths.left() + m.width(texts[i]), 2100) << i;
+        EXPECT_LT(printed.areaTenths.left() + m.width(texts[i].chopped(1)), 2100) << i;
+    }
 }
 
 }  // namespace
@@ -397,8 +422,8 @@ TEST(RichTextLongTexts, CutOfALongParagraphNeverChangesThePrintedLines) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(device.mapping.dpiY));
             const Printed printed = print(c.text, kQrlDcr, device);
-            EXPECT_EQ(printed.lines, linesThatFit(printed.area.height(), device));
-            EXPECT_EQ(printed.texts(), wholeLayoutLines(c.text, printed.area, device));
+            EXPECT_EQ(printed.lines, linesThatFit(printed));
+            expectWholeLayoutLinesOnThePage(printed, c.text);
         }
     }
 }
@@ -413,8 +438,8 @@ TEST(RichTextLongTexts, CutInsideTheLastPrintedLineChangesNothing) {
             const QString text =
                 (QStringLiteral("a") + QString(accents, QChar(0x0301)) + u' ').repeated(1500);
             const Printed printed = print(text, kQrlDcr, device);
-            EXPECT_EQ(printed.lines, linesThatFit(printed.area.height(), device));
-            EXPECT_EQ(printed.texts(), wholeLayoutLines(text, printed.area, device));
+            EXPECT_EQ(printed.lines, linesThatFit(printed));
+            expectWholeLayoutLinesOnThePage(printed, text);
         }
     }
 }
@@ -422,7 +447,7 @@ TEST(RichTextLongTexts, CutInsideTheLastPrintedLineChangesNothing) {
 TEST(RichTextLongTexts, TenMegabytesPrintWithinASecondCutAtTheLastWholeLine) {
     const qsizetype tenMegabytes = 10 * 1024 * 1024;
     const OutputDevice device = screen96();
-    const int capacity = 15;  // qrlDcr at 96 dpi
+    const int capacity = 14;  // qrlDcr
     const auto printsLike = [&](const QString& shortText) {
         return [expected = print(shortText, kQrlDcr, device).texts()](const Printed& printed) {
             EXPECT_EQ(printed.texts(), expected);
@@ -442,7 +467,7 @@ TEST(RichTextLongTexts, TenMegabytesPrintWithinASecondCutAtTheLastWholeLine) {
         {"blanks before a word", QString(tenMegabytes, u' ') + QStringLiteral("visível"),
          [&](const Printed& printed) {
              const QString shorter = QString(200000, u' ') + QStringLiteral("visível");
-             EXPECT_EQ(printed.texts(), wholeLayoutLines(shorter, printed.area, device));
+             expectWholeLayoutLinesOnThePage(printed, shorter);
              EXPECT_EQ(printed.texts().join(QString()).trimmed(), QString());
          }},
         {"zero-width spaces, then a line", QString(tenMegabytes, QChar(0x200B)) + QStringLiteral("\r\nLinha"),

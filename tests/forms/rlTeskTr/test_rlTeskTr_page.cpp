@@ -8,6 +8,8 @@
 #include "richtext.h"
 #include "rlTeskTr.h"
 
+#include "textmetrics.h"
+
 #include <gtest/gtest.h>
 #include "timebudget.h"
 
@@ -69,6 +71,12 @@ int dots(double tenths) {
     return report::tenthsToDots(tenths, 96);
 }
 
+// The request sentence takes three lines of 10-point Arial where its box holds two: the page
+// header grows by one line height (39.41 tenths) and the bands below it move down by that,
+// rounded to whole tenths.
+constexpr double kDetailTop = 843;
+constexpr double kSummaryTop = 2018;
+
 // Tenths from the paper's corner of a point inside a band: the left margin is 200.
 double bandX(double left) {
     return 200 + left;
@@ -76,7 +84,7 @@ double bandX(double left) {
 
 }  // namespace
 
-TEST(TransferFormPage, BandsStandAtTenMillimetresEightyPointFourAndOneNinetySevenPointNine) {
+TEST(TransferFormPage, BandsStandAtTenMillimetresThenUnderTheHeaderGrownByOneLine) {
     FilledForm f;
     f.fill().names({}, {}, {}).date("05", "Março", "2024").generate();
     const auto& placements = f.form->QuickRep1->lastPlacements();
@@ -84,10 +92,12 @@ TEST(TransferFormPage, BandsStandAtTenMillimetresEightyPointFourAndOneNinetySeve
     EXPECT_EQ(placements[0].band, f.form->PageHeaderBand1);
     EXPECT_DOUBLE_EQ(placements[0].top, 100);
     EXPECT_EQ(placements[1].band, f.form->DetailBand1);
-    EXPECT_DOUBLE_EQ(placements[1].top, 804);
+    EXPECT_NEAR(placements[0].height,
+                703.7916666666667 + report::TextMetrics(f.form->QRLabel6->font()).lineHeight(), 1e-6);
+    EXPECT_DOUBLE_EQ(placements[1].top, kDetailTop);
     EXPECT_EQ(placements[2].band, f.form->SummaryBand1);
-    EXPECT_DOUBLE_EQ(placements[2].top, 1979);
-    EXPECT_NEAR(placements[2].top + placements[2].height, 2688, 0.5);
+    EXPECT_DOUBLE_EQ(placements[2].top, kSummaryTop);
+    EXPECT_NEAR(placements[2].top + placements[2].height, 2727, 0.5);  // 14.3 mm above the bottom limit
     for (const auto& p : placements) EXPECT_EQ(p.page, 0);
 }
 
@@ -95,7 +105,7 @@ TEST(TransferFormPage, WhatEverIsTypedThePortraitReportIsOnePage) {
     FilledForm f;
     const QString huge(200000, QChar('x'));
     f.fill(huge, huge, huge, huge, huge).names(huge, huge, huge).date(huge, "Maio", huge).generate();
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, 1979);
+    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, kSummaryTop);
 }
 
 TEST(TransferFormPage, LandscapePutsTheSummaryOnASecondPageUnderItsOwnHeader) {
@@ -113,7 +123,7 @@ TEST(TransferFormPage, LandscapePutsTheSummaryOnASecondPageUnderItsOwnHeader) {
     EXPECT_DOUBLE_EQ(p[2].top, 100);
     EXPECT_EQ(p[3].band, f.form->SummaryBand1);
     EXPECT_EQ(p[3].page, 1);
-    EXPECT_DOUBLE_EQ(p[3].top, 804);
+    EXPECT_DOUBLE_EQ(p[3].top, kDetailTop);
     EXPECT_TRUE(f.store.page(1).texts().contains(QStringLiteral("TESK DE TRANSMISSÃO")));
 }
 
@@ -164,12 +174,15 @@ TEST(TransferFormPage, HeadingCaptionsPrintWhole) {
     EXPECT_GT(third->from.y(), first->from.y());
 }
 
-TEST(TransferFormPage, RequestSentenceTakesTwoLinesWithoutGrowth) {
+TEST(TransferFormPage, RequestSentenceTakesThreeLinesAndTheHeaderGrowsByOne) {
     FilledForm f;
-    f.fill().generate();
-    EXPECT_EQ(f.form->QRLabel6->lines().size(), 2);
+    const StoredPage& page = f.fill().generate();
+    EXPECT_EQ(f.form->QRLabel6->lines().size(), 3);
+    EXPECT_EQ(f.form->QRLabel6->lines().back(), QStringLiteral("seguinte(s):"));
+    for (const QString& line : f.form->QRLabel6->lines())
+        EXPECT_TRUE(textOp(page, line)) << line.toStdString();
     EXPECT_EQ(f.form->QRLabel7->lines().size(), 1);
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[1].top, 804);
+    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[1].top, kDetailTop);
 }
 
 TEST(TransferFormPage, DeclarationOfEmptyTextsPrintsTenLinesInItsArea) {
@@ -177,7 +190,8 @@ TEST(TransferFormPage, DeclarationOfEmptyTextsPrintsTenLinesInItsArea) {
     const StoredPage& page = f.fill().generate();
     EXPECT_EQ(f.form->qrlComplem->linesDrawn(), 10);
     // The area starts 619.13 tenths below the detail band's top, 5.29 in from its left edge.
-    const std::vector<DrawOp> lines = textsBetween(page, dots(804 + 619.13), dots(804 + 619.13 + 537.1));
+    const std::vector<DrawOp> lines =
+        textsBetween(page, dots(kDetailTop + 619.13), dots(kDetailTop + 619.13 + 537.1));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().text, QStringLiteral("em que "));
     EXPECT_EQ(lines.front().from.x(), dots(bandX(5.2916666667)));
@@ -191,20 +205,17 @@ TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
     while (words.size() < 2006) words += QStringLiteral("confrontação ");
     f.fill(words.left(2006), words.left(472), words.left(472), words.left(472), words.left(300));
     const StoredPage& page = f.generate();
-    const QFontMetricsF metrics(report::FontSpec{}.toFont(),
-                                report::OutputDevice::screen({2100, 2970}).metrics);
-    const double lineTenths = report::dotsToTenths(metrics.ascent() + metrics.descent(), 96);
-    // As many whole lines as the device's line height gives: 14 and 13 at 3.94 mm a line.
+    const double lineTenths = report::TextMetrics(report::FontSpec{}).lineHeight();
+    // As many whole lines as the line height gives: 14 and 13 at 3.94 mm a line.
+    EXPECT_NEAR(lineTenths, 39.4, 0.1);
     EXPECT_EQ(f.form->qrlDcr->linesDrawn(), int(584.7291666667 / lineTenths));
     EXPECT_EQ(f.form->qrlComplem->linesDrawn(), int(537.1041666667 / lineTenths));
-    EXPECT_GE(f.form->qrlDcr->linesDrawn(), 13);
-    EXPECT_LE(f.form->qrlDcr->linesDrawn(), 15);
-    EXPECT_GE(f.form->qrlComplem->linesDrawn(), 12);
-    EXPECT_LE(f.form->qrlComplem->linesDrawn(), 14);
+    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), 14);
+    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), 13);
     // Nothing of the two areas reaches below the detail band.
-    for (const DrawOp& op : textsBetween(page, dots(804), dots(1979)))
-        EXPECT_LE(op.from.y(), dots(804 + 619.13 + 537.1));
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, 1979);
+    for (const DrawOp& op : textsBetween(page, dots(kDetailTop), dots(kSummaryTop)))
+        EXPECT_LE(op.from.y(), dots(kDetailTop + 619.13 + 537.1));
+    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, kSummaryTop);
 }
 
 TEST(TransferFormPage, DateLineGrowsRightFromItsFixedLeftEdge) {
@@ -233,9 +244,8 @@ TEST(TransferFormPage, SignatureCaptionsAreCentredUnderTheirLines) {
         f.fill().names({}, QStringLiteral("Maria Souza"), QStringLiteral(" ")).generate();
     const DrawOp* transm = textOp(page, QStringLiteral("Transmitente: "));
     ASSERT_TRUE(transm) << "an empty name prints the prefix alone";
-    const QFontMetricsF metrics(f.form->qrlTransm->font().toFont(),
-                                report::OutputDevice::screen({2100, 2970}).metrics);
-    const double centre = transm->from.x() + metrics.horizontalAdvance(transm->text) / 2;
+    const double centre =
+        transm->from.x() + report::TextMetrics(f.form->qrlTransm->font()).width(transm->text) * 96 / 254 / 2;
     EXPECT_NEAR(centre, report::tenthsToDots(bandX(13.2291666667 + 984.25 / 2), 96), 1.0);
     EXPECT_TRUE(textOp(page, QStringLiteral("Adquirente: Maria Souza")));
     // The three lines: 99.75 mm long from 0.26 mm, at 113.5, 164.5 and 212.5 px below the band's top.
@@ -247,8 +257,9 @@ TEST(TransferFormPage, SignatureCaptionsAreCentredUnderTheirLines) {
             EXPECT_EQ(op.from.y(), op.to.y());
             lineYs.push_back(op.from.y());
         }
-    EXPECT_EQ(lineYs, (std::vector<int>{dots(1979 + 300.3020833333), dots(1979 + 435.2395833333),
-                                        dots(1979 + 562.2395833333)}));
+    EXPECT_EQ(lineYs,
+              (std::vector<int>{dots(kSummaryTop + 300.3020833333), dots(kSummaryTop + 435.2395833333),
+                                dots(kSummaryTop + 562.2395833333)}));
 }
 
 TEST(TransferFormPage, ANameOfSeventyCapitalsIsCutToThePrefixAndTheWholeWordsThatFit) {
@@ -258,8 +269,9 @@ TEST(TransferFormPage, ANameOfSeventyCapitalsIsCutToThePrefixAndTheWholeWordsTha
     ASSERT_EQ(name.size(), 70);
     const StoredPage& page = f.fill().names(name, name, name).generate();
     for (report::TQRLabel* label : {f.form->qrlTransm, f.form->qrlAdq, f.form->qrlTitular}) {
-        const std::vector<DrawOp> printed = textsBetween(
-            page, dots(1979 + label->size().top), dots(1979 + label->size().top + label->size().height));
+        const std::vector<DrawOp> printed =
+            textsBetween(page, dots(kSummaryTop + label->size().top),
+                         dots(kSummaryTop + label->size().top + label->size().height));
         ASSERT_EQ(printed.size(), 1u) << label->objectName().toStdString();
         const QString line = printed[0].text;
         EXPECT_TRUE(label->caption().startsWith(line));
@@ -304,4 +316,61 @@ TEST(TransferFormPage, RendersToAPictureThatAPersonCanOpen) {
     const QString dir = qEnvironmentVariable("TESK_TEST_OUTPUT", QDir::tempPath());
     QDir().mkpath(dir);
     EXPECT_TRUE(image.save(dir + QStringLiteral("/transfer-form-96dpi.png")));
+}
+
+// Years no one would type, pasted into the year field: the page comes at once, the date line's
+// text on it holds only what reaches onto the paper, and drawing the page is quick too.
+TEST(TransferFormPage, HostileYearsGiveAShortDateLineQuickly) {
+    const QString accent(1, QChar(0x0301));
+    const struct {
+        const char* name;
+        QString year;
+        bool widerThanThePaper;
+    } cases[] = {
+        {"a million combining accents", QStringLiteral("2024") + accent.repeated(1000000), false},
+        {"a million accents each on its own digit", (QStringLiteral("9") + accent).repeated(500000), true},
+        {"ten megabytes of CJK", QString(10 * 1024 * 1024, QChar(0x4E2D)), true},
+        {"ten megabytes of digits", QString(10 * 1024 * 1024, QChar('9')), true},
+    };
+    for (const auto& c : cases) {
+        for (double dpi : {96.0, 1200.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << dpi << " dpi");
+            FilledForm f;
+            f.fill().names({}, {}, {});
+            QElapsedTimer timer;
+            timer.start();
+            f.date("05", "Maio", c.year);
+            const StoredPage& page = f.generate(dpi);
+            EXPECT_LT(timer.elapsed(), testing_support::budgetMs(1000)) << "ms to generate";
+            // The date line starts at its box; what lies past the paper's right edge is not on
+            // the page, nor are the accents stacked higher than the paper.
+            const DrawOp* date = nullptr;
+            for (const DrawOp& op : page.ops())
+                if (op.kind == DrawOp::Kind::Text &&
+                    op.text.startsWith(QStringLiteral("Ravento, ES 05 de Maio")))
+                    date = &op;
+            ASSERT_TRUE(date);
+            EXPECT_EQ(date->from.x(), report::tenthsToDots(bandX(15.875), dpi));
+            EXPECT_LT(date->text.size(), 10000);
+            EXPECT_LT(date->text.count(QChar(0x0301)), 1000);
+            if (c.widerThanThePaper) {
+                const report::TextMetrics metrics(f.form->qrlData->font());
+                const double start = bandX(15.875);
+                EXPECT_GE(start + metrics.width(date->text), 2100) << "the text reaches the paper's edge";
+                // Its box reaches past the paper's edge too, and no further than the paper is wide
+                // (in whole pixels, rounded up).
+                EXPECT_GE(start + f.form->qrlData->size().width, 2100);
+                EXPECT_LE(f.form->qrlData->size().width, 2100 + 2 * 254.0 / 96);
+            }
+            // The stamp caption and the signature lines are where they always are.
+            EXPECT_TRUE(textOp(page, QStringLiteral("Carimbo do Cartório")));
+            if (dpi == 96) {
+                // As the preview draws it, at each repaint.
+                timer.restart();
+                const QImage image = page.toImage();
+                EXPECT_LT(timer.elapsed(), testing_support::budgetMs(250)) << "ms to draw";
+                EXPECT_FALSE(image.isNull());
+            }
+        }
+    }
 }
