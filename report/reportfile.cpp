@@ -36,6 +36,8 @@ namespace {
 
 constexpr char kMagic[8] = {'T', 'e', 's', 'k', 'Q', 'R', 'P', '\x1a'};
 constexpr quint32 kVersion = 2;
+// Version 1 had no narrowing of texts: its texts read as drawn at full width.
+constexpr quint32 kOldestVersion = 1;
 
 // What a report file may hold. The writer refuses, and the reader takes for damage, anything
 // beyond: both ask the same functions below, so that every file written can be read.
@@ -52,7 +54,9 @@ constexpr double kMaxPointSize = 1000;
 constexpr int kMaxPenWidth = 10000;
 constexpr int kMaxImageSide = 20000;
 // The smallest an operation can be in the file: every field present, strings and image empty.
-constexpr qsizetype kMinOpBytes = 1 + 16 + 8 + 8 + 4 + (4 + 8 + 1 + 1) + 8 + (1 + 8) + 4 + 4;
+constexpr qsizetype minOpBytes(quint32 version) {
+    return 1 + 16 + 8 + 8 + 4 + (4 + 8 + 1 + 1) + (version >= 2 ? 8 : 0) + (1 + 8) + 4 + 4;
+}
 // A page takes at least 28 bytes.
 constexpr qsizetype kMinPageBytes = 4 + 4 + 8 + 8 + 4;
 
@@ -216,7 +220,7 @@ private:
 // that decides a size or an allocation is checked against its limit before it is used.
 class Reader {
 public:
-    explicit Reader(QByteArrayView data) : data_(data) {}
+    explicit Reader(QByteArrayView data, quint32 version = kVersion) : data_(data), version_(version) {}
 
     [[noreturn]] static void damaged() {
         throw ReportFileError(ReportFileError::Reason::Damaged, QStringLiteral("The report file is damaged"));
@@ -349,8 +353,10 @@ public:
         op.to = point();
         op.text = string();
         op.font = font();
-        op.stretch = f64();
-        if (!(op.stretch > 0 && op.stretch <= 1)) damaged();
+        if (version_ >= 2) {
+            op.stretch = f64();
+            if (!(op.stretch > 0 && op.stretch <= 1)) damaged();
+        }
         op.color = color();
         op.penWidth = ranged(0, kMaxPenWidth);
         op.image = image();
@@ -362,7 +368,7 @@ public:
         if (!pageSizeFits(QSize(width, height), dpiX, dpiY)) damaged();
         StoredPage page(QSize(width, height), dpiX, dpiY);
         const quint32 count = u32();
-        if (count > kMaxOpsPerPage || static_cast<qsizetype>(count) * kMinOpBytes > left()) damaged();
+        if (count > kMaxOpsPerPage || static_cast<qsizetype>(count) * minOpBytes(version_) > left()) damaged();
         for (quint32 i = 0; i < count; ++i) page.add(op());
         // What every value allows together: the page must be drawable in a moment.
         if (page.drawCost() > kMaxPageDrawCost)
@@ -385,6 +391,7 @@ public:
 
 private:
     QByteArrayView data_;
+    quint32 version_;
     qsizetype pos_ = 0;
 };
 
@@ -470,8 +477,8 @@ PageStore decodeReportFile(QByteArrayView data) {
                               QStringLiteral("The report file was saved by a later version of the program"));
     const quint32 checksum = header.u32();
     const QByteArrayView body = data.sliced(detail::kReportFileHeaderSize);
-    if (version != kVersion || checksum != detail::reportFileChecksum(body)) Reader::damaged();
-    return Reader(body).store();
+    if (version < kOldestVersion || checksum != detail::reportFileChecksum(body)) Reader::damaged();
+    return Reader(body, version).store();
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -621,4 +622,34 @@ TEST(ReportFile, AFullDeviceIsNamedAsSuch) {
     ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     EXPECT_FALSE(report::detail::writeCompletely(full, QByteArray(5000, 'x')));
     EXPECT_EQ(full.errorString(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+}
+
+// Files saved before texts could be narrowed still load, every text at its full width; the same
+// pages saved again load as they were.
+TEST(ReportFile, FilesOfTheFirstVersionStillLoad) {
+    const report::PageStore old =
+        report::loadReportFile(QStringLiteral(TESK_REPORT_FIXTURES "/one-page-version-1.QRP"));
+    ASSERT_EQ(old.pageCount(), 1);
+    const std::vector<report::DrawOp>& ops = old.page(0).ops();
+    const auto texts = std::count_if(ops.begin(), ops.end(),
+                                     [](const report::DrawOp& op) { return op.kind == report::DrawOp::Kind::Text; });
+    EXPECT_GT(texts, 0);
+    for (const report::DrawOp& op : ops) EXPECT_EQ(op.stretch, 1.0);
+    EXPECT_TRUE(roundTrip(old).page(0) == old.page(0));
+}
+
+// The fuzzer's seeds are files of the format as it stands: each loads, or is refused for what it
+// was made to show (a page too costly to draw), never as damaged.
+TEST(ReportFile, TheFuzzerSeedsAreCurrentFiles) {
+    const QDir seeds(QStringLiteral(TESK_REPORT_SEEDS));
+    const QStringList names = seeds.entryList({QStringLiteral("*.QRP")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            report::loadReportFile(seeds.filePath(name));
+        } catch (const ReportFileError& error) {
+            EXPECT_EQ(error.reason(), Reason::TooComplex) << error.message().toStdString();
+        }
+    }
 }
