@@ -1,6 +1,6 @@
 #include "description.h"
 
-#include "application.h"
+#include "host.h"
 #include "band.h"
 #include "label.h"
 #include "qrimage.h"

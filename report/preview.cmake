@@ -1,7 +1,7 @@
 # Preview window, printing and the report file.
 target_sources(report PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/preview.cpp ${CMAKE_CURRENT_LIST_DIR}/preview.h
-  ${CMAKE_CURRENT_LIST_DIR}/previewevents.h
+  ${CMAKE_CURRENT_LIST_DIR}/eventpump.h
   ${CMAKE_CURRENT_LIST_DIR}/previewwindow.cpp ${CMAKE_CURRENT_LIST_DIR}/previewwindow.h
   ${CMAKE_CURRENT_LIST_DIR}/printing.cpp ${CMAKE_CURRENT_LIST_DIR}/printing.h
   ${CMAKE_CURRENT_LIST_DIR}/reportfile.cpp ${CMAKE_CURRENT_LIST_DIR}/reportfile.h

@@ -1,6 +1,6 @@
 #include "previewwindow.h"
 
-#include "application.h"
+#include "host.h"
 #include "printing.h"
 #include "reportfile.h"
 #include "units.h"
@@ -42,11 +42,6 @@ QList<QPointer<PreviewWindow>>& openWindows() {
 void destroyOpenWindows() {
     const QList<QPointer<PreviewWindow>> windows = std::exchange(openWindows(), {});
     for (const QPointer<PreviewWindow>& window : windows) delete window.data();
-}
-
-QString applicationTitle() {
-    if (const framework::Application* app = framework::Application::instance()) return app->title();
-    return QApplication::applicationDisplayName();
 }
 
 QSize screenPixels(QSizeF tenths) {
@@ -401,7 +396,7 @@ void PreviewWindow::saveReportTo(const QString& path) {
 
 void PreviewWindow::loadReportFrom(const QString& path) {
     if (!QFileInfo::exists(path)) {
-        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), QStringLiteral("File does not exist"),
+        QMessageBox box(QMessageBox::NoIcon, framework::applicationTitle(), QStringLiteral("File does not exist"),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("fileDoesNotExist"));
         box.exec();

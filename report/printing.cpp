@@ -1,7 +1,7 @@
 #include "printing.h"
 
-#include "application.h"
-#include "previewevents.h"
+#include "eventpump.h"
+#include "host.h"
 #include "units.h"
 
 #include <QDir>
@@ -50,8 +50,7 @@ QPrinter::PaperSource paperSource(OutputBin bin) {
 }
 
 bool stopRequested(const PrintProgress* progress) {
-    const framework::Application* app = framework::Application::instance();
-    return (progress && progress->cancelRequested()) || (app && app->isTerminating());
+    return (progress && progress->cancelRequested()) || framework::isEnding();
 }
 
 #ifdef TESK_HAVE_CUPS

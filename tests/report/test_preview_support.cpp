@@ -1,6 +1,6 @@
 #include "test_preview_support.h"
 
-#include "application.h"
+#include "host.h"
 #include "pagecanvas.h"
 #include "preview.h"
 
