@@ -38,11 +38,20 @@ QToolButton* button(const PreviewWindow& w, const char* name) {
     return w.findChild<QToolButton*>(name);
 }
 
-// Lets the event loop run for a while.
-void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// Resizes the window and waits until its page area has been laid out at the new size.
+void resizeAndWait(PreviewWindow& w, QSize size) {
+    w.resize(size);
+    const report::PageArea* area = report::detail::pageArea(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size && area->width() == size.width(); }, 10000))
+        << "the window did not take " << size.width() << "x" << size.height();
+}
+
+// Waits until every message posted so far to the window (a queued command, say) has been handled.
+void drainPosted(PreviewWindow& w) {
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        &w, [&] { reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }, 10000));
 }
 
 void destroyClosedWindows() {
@@ -320,8 +329,7 @@ TEST(Preview, ZoomModesStayInForceWhenTheAreaChanges) {
     FakeReport fake;
     previewWith(fake, [&](PreviewWindow& w) {
         w.showNormal();
-        w.resize(900, 700);
-        pump(50);
+        resizeAndWait(w, QSize(900, 700));
         const auto area = [&] { return report::detail::pageArea(w)->areaSize(); };
         const auto picture = [&] { return report::pagePictureSize(kA4Portrait100, w.zoom()); };
 
@@ -337,8 +345,7 @@ TEST(Preview, ZoomModesStayInForceWhenTheAreaChanges) {
         EXPECT_LE(std::abs(placed.top() - (viewport.height() - placed.bottom() - 1)), 1);
         EXPECT_GT(placed.left(), 0);
         const int fitBefore = w.zoom();
-        w.resize(700, 1000);
-        pump(50);
+        resizeAndWait(w, QSize(700, 1000));
         EXPECT_EQ(w.zoom(), report::zoomToFitPercent(area(), kA4Portrait100));
         EXPECT_NE(w.zoom(), fitBefore);
 
@@ -346,8 +353,7 @@ TEST(Preview, ZoomModesStayInForceWhenTheAreaChanges) {
         EXPECT_EQ(w.zoom(), 100);
         EXPECT_EQ(report::detail::pageView(w)->size(), QSize(798, 1127));
         report::detail::pageArea(w)->verticalScrollBar()->setValue(200);
-        w.resize(1000, 650);
-        pump(50);
+        resizeAndWait(w, QSize(1000, 650));
         EXPECT_EQ(w.zoom(), 100) << "after 100% nothing is applied again";
         EXPECT_GT(report::detail::pageArea(w)->verticalScrollBar()->value(), 0)
             << "the page was scrolled back";
@@ -356,8 +362,7 @@ TEST(Preview, ZoomModesStayInForceWhenTheAreaChanges) {
         EXPECT_EQ(w.zoom(), report::zoomToWidthPercent(area(), kA4Portrait100));
         EXPECT_EQ(report::detail::pageArea(w)->verticalScrollBar()->value(), 0)
             << "a zoom change scrolls to the top left";
-        w.resize(800, 650);
-        pump(50);
+        resizeAndWait(w, QSize(800, 650));
         EXPECT_EQ(w.zoom(), report::zoomToWidthPercent(area(), kA4Portrait100));
     });
 }
@@ -458,8 +463,7 @@ TEST(Preview, AGenerationErrorLeavesThePreviewAndReachesTheCaller) {
         for (PreviewWindow* w : openPreviews()) ADD_FAILURE() << "a window was left open: " << w;
     }  // the report goes, as the print command releases it
     destroyClosedWindows();
-    pump(20);
-    EXPECT_FALSE(anyPreviewWindowExists());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !anyPreviewWindowExists(); }, 10000));
 }
 
 // No printer is installed in this suite (its scheduler socket leads nowhere).
@@ -468,7 +472,7 @@ TEST(Preview, WithNoPrinterPrintingAndTheSetUpDoNothing) {
     previewWith(fake, [&](PreviewWindow& w) {
         button(w, "print")->click();
         button(w, "printerSetup")->click();
-        pump(100);
+        drainPosted(w);  // the print job, queued by the click, has run
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(fake.generations, 1) << "nothing was generated for a printer";
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -589,7 +593,8 @@ TEST(Preview, ACommandErrorIsShownAndTheWindowStays) {
             static_cast<QDialog&>(dialog).accept();
         });
         button(w, "loadReport")->click();
-        pump(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.boxes().empty(); }, 10000));
+        drainPosted(w);
         ASSERT_EQ(catcher.boxes().size(), 1u);
         EXPECT_EQ(catcher.boxes()[0].icon, QMessageBox::Critical);
         EXPECT_EQ(catcher.boxes()[0].title, framework::Application::instance()->title());
