@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     const int exitCode = app.run();
 
     // Preview windows still open go first, then the main window; no report form exists by now.
-    for (report::PreviewWindow* preview : report::PreviewWindow::windows()) delete preview;
+    report::PreviewWindow::destroyAll();
     FormTeskTransmissao.reset();
     return exitCode;
 }

@@ -6,7 +6,7 @@
 #include "composition.h"
 #include "floorpage.h"
 #include "label.h"
-#include "previewwindow.h"
+#include "previewwindow_p.h"
 #include "quickrep.h"
 #include "richtext.h"
 #include "rlTeskTr.h"
@@ -70,7 +70,7 @@ void FirstPage(benchmark::State& state) {
         FirstPaint watch(
             [](QWidget* w) {
                 auto* window = qobject_cast<report::PreviewWindow*>(w->window());
-                return window && window->isReady() && w == window->pageView();
+                return window && report::detail::isReady(*window) && w == report::detail::pageView(*window);
             },
             [](QWidget* w) { closeLater(w->window()); });
         {

@@ -290,6 +290,20 @@ void guarded(const std::function<void()>& action) {
     }
 }
 
+bool isEnding() {
+    const Application* app = Application::instance();
+    return app && app->isTerminating();
+}
+
+void waitWhile(const std::function<bool()>& keepWaiting) {
+    Application::waitWhile(keepWaiting);
+}
+
+QString applicationTitle() {
+    if (const Application* app = Application::instance()) return app->title();
+    return QGuiApplication::applicationDisplayName();
+}
+
 QString errorMessage(std::exception_ptr error) {
     if (!error) return {};
     try {

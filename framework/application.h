@@ -3,12 +3,13 @@
 // nested waits that keep every window usable, and the default error handler that shows an
 // error escaping any handler in a message box and lets the program go on.
 
+#include "host.h"
+
 #include <QApplication>
 #include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 class QWidget;
 
@@ -20,19 +21,6 @@ inline constexpr int kHintShowDelayMs = 500;
 namespace detail {
 class FontConfigurationPreload;
 }
-
-// An error with a message meant for the user; the default error handler shows its text.
-// It remembers where it was raised, for the last-chance handler's message.
-class Error : public std::runtime_error {
-public:
-    explicit Error(const QString& message);
-    QString message() const { return QString::fromUtf8(what()); }
-    // The code address from which the error was constructed (the throwing function).
-    const void* origin() const { return origin_; }
-
-private:
-    const void* origin_ = nullptr;
-};
 
 class Application : public QApplication {
     Q_OBJECT
@@ -94,9 +82,6 @@ private:
 // Shows the main window as the program was asked to start it: on Windows, maximized or minimized
 // when the start-up information asks for it; otherwise, and elsewhere, in its normal state.
 void showMainWindow(QWidget* window);
-
-// Runs action; an error escaping it goes to the default error handler.
-void guarded(const std::function<void()>& action);
 
 // The message of any error, as the default handler would show it before the full-stop rule:
 // framework::Error and std::exception give their own text, std::bad_alloc "Out of memory",

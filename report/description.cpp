@@ -1,7 +1,7 @@
 #include "description.h"
 
-#include "application.h"
 #include "band.h"
+#include "host.h"
 #include "label.h"
 #include "qrimage.h"
 #include "quickrep.h"

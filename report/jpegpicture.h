@@ -2,7 +2,7 @@
 // A JPEG picture held as its file's bytes: the header is read when the picture is made, the
 // pixels only when they are first asked for, and then kept.
 
-#include "application.h"
+#include "host.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -10,6 +10,9 @@
 namespace report {
 
 // A fatal error of the JPEG decoder; its message is "JPEG error #N" with the decoder's message code.
+// It is named as the report components name their error classes (E for error); the last-chance
+// handler's message names an error's class ("Exception EJPEG in module ..."), so the name is part
+// of what the user may read.
 class EJPEG : public framework::Error {
 public:
     explicit EJPEG(int code);

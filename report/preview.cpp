@@ -1,7 +1,7 @@
 #include "preview.h"
 
-#include "application.h"
-#include "previewevents.h"
+#include "eventpump.h"
+#include "host.h"
 #include "previewwindow.h"
 
 #include <QCoreApplication>
@@ -24,8 +24,7 @@ void runPreview(ReportSource& report) {
         EventPump pump;
         const auto cancelled = [&] {
             pump.pump();
-            const framework::Application* app = framework::Application::instance();
-            return !windowOpen() || (app && app->isTerminating());
+            return !windowOpen() || framework::isEnding();
         };
         finished = report.generate(*store, OutputDevice::screen(report.paperSizeTenths()), cancelled);
     } catch (...) {
@@ -42,7 +41,7 @@ void runPreview(ReportSource& report) {
     }
 
     window->showGeneratedPages(std::move(store));
-    framework::Application::waitWhile(windowOpen);
+    framework::waitWhile(windowOpen);
     if (window) window->detachReport();
 }
 

@@ -1,49 +1,69 @@
 #include "previewwindow.h"
 
-#include "application.h"
+#include "host.h"
+#include "pagearea.h"
+#include "previewwindow_p.h"
 #include "printing.h"
 #include "reportfile.h"
+#include "reportfiledialogs.h"
 #include "units.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
-#include <QScrollBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace report {
 
+// ---------------------------------------------------------------------------------------------
+// The registry of preview windows: every window is entered when made and leaves when destroyed;
+// the windows left when the application object is destroyed are destroyed with it.
+
 namespace {
 
-// The preview windows still open; they are destroyed with the application object.
 QList<QPointer<PreviewWindow>>& openWindows() {
     static QList<QPointer<PreviewWindow>> windows;
     return windows;
 }
 
-void destroyOpenWindows() {
+void enterWindow(PreviewWindow* window) {
+    static const bool registered = (qAddPostRoutine(&PreviewWindow::destroyAll), true);
+    Q_UNUSED(registered);
+    openWindows().append(window);
+}
+
+void leaveWindow(PreviewWindow* window) {
+    openWindows().removeAll(QPointer<PreviewWindow>(window));
+    openWindows().removeAll(QPointer<PreviewWindow>());
+}
+
+}  // namespace
+
+QList<PreviewWindow*> PreviewWindow::windows() {
+    QList<PreviewWindow*> result;
+    for (const QPointer<PreviewWindow>& window : openWindows())
+        if (window) result << window.data();
+    return result;
+}
+
+void PreviewWindow::destroyAll() {
     const QList<QPointer<PreviewWindow>> windows = std::exchange(openWindows(), {});
     for (const QPointer<PreviewWindow>& window : windows) delete window.data();
 }
 
-QString applicationTitle() {
-    if (const framework::Application* app = framework::Application::instance()) return app->title();
-    return QApplication::applicationDisplayName();
-}
+// ---------------------------------------------------------------------------------------------
+
+namespace {
 
 QSize screenPixels(QSizeF tenths) {
     return QSize(tenthsToDots(tenths.width(), kDesignDpi), tenthsToDots(tenths.height(), kDesignDpi));
@@ -51,87 +71,12 @@ QSize screenPixels(QSizeF tenths) {
 
 }  // namespace
 
-int zoomToFitPercent(QSize area, QSize page100) {
-    if (page100.isEmpty()) return 100;
-    return roundHalfEven(
-        std::min(95.0 * area.width() / page100.width(), 95.0 * area.height() / page100.height()));
-}
-
-int zoomToWidthPercent(QSize area, QSize page100) {
-    if (page100.isEmpty()) return 100;
-    return roundHalfEven(90.0 * area.width() / page100.width());
-}
-
-QSize pagePictureSize(QSize page100, int zoom) {
-    return QSize(roundHalfEven(page100.width() * zoom / 100.0) + 4,
-                 roundHalfEven(page100.height() * zoom / 100.0) + 4);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-PageView::PageView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("pageView"));
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
-
-void PageView::setPage(const StoredPage* page, QSize page100, int zoom) {
-    page_ = page;
-    page100_ = page100;
-    zoom_ = zoom;
-    resize(page ? pagePictureSize(page100, zoom) : QSize(0, 0));
-    update();
-}
-
-void PageView::paintEvent(QPaintEvent* event) {
-    if (!page_) return;
-    QPainter painter(this);
-    const QSize picture = pagePictureSize(page100_, zoom_);
-    const int w = picture.width() - 4, h = picture.height() - 4;
-    // A black frame around the page and a shadow below and to the right of it.
-    painter.fillRect(0, 0, w + 2, 1, Qt::black);
-    painter.fillRect(0, h + 1, w + 2, 1, Qt::black);
-    painter.fillRect(0, 0, 1, h + 2, Qt::black);
-    painter.fillRect(w + 1, 0, 1, h + 2, Qt::black);
-    painter.fillRect(w + 2, 2, 2, h + 2, Qt::darkGray);
-    painter.fillRect(2, h + 2, w + 2, 2, Qt::darkGray);
-
-    const double scaleX = zoom_ / 100.0 * kDesignDpi / page_->dpiX();
-    const double scaleY = zoom_ / 100.0 * kDesignDpi / page_->dpiY();
-    // The page is drawn from its stored operations, clipped to what needs drawing; a picture of it
-    // kept per zoom would cost a screenful of memory (7 MB at the width of a 1280-pixel screen)
-    // to save a replay of about 2 ms.
-    const QRect exposed = event->rect() & QRect(1, 1, w, h);
-    painter.fillRect(exposed, Qt::white);
-    painter.setClipRect(exposed);
-    painter.translate(1, 1);
-    page_->replay(painter, scaleX, scaleY);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-PageArea::PageArea(QWidget* parent) : QScrollArea(parent) {
-    setObjectName(QStringLiteral("pageArea"));
-    setWidgetResizable(false);
-    setAlignment(Qt::AlignCenter);
-    setBackgroundRole(QPalette::Dark);
-}
-
-void PageArea::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
-    emit resized();
-}
-
-// ---------------------------------------------------------------------------------------------
-
 PreviewWindow::PreviewWindow(ReportSource& report) : QMainWindow(nullptr), report_(&report) {
-    static const bool registered = (qAddPostRoutine(destroyOpenWindows), true);
-    Q_UNUSED(registered);
-    openWindows().append(this);
+    enterWindow(this);
 
     setObjectName(QStringLiteral("QRStandardPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(report.reportTitle());
-    paper100_ = screenPixels(report.paperSizeTenths());
     pages_ = std::make_unique<PageStore>(report.reportTitle());
 
     auto* toolbar = new QToolBar(this);
@@ -197,13 +142,8 @@ PreviewWindow::PreviewWindow(ReportSource& report) : QMainWindow(nullptr), repor
         }
     }
 
-    area_ = new PageArea(this);
-    view_ = new PageView;
-    area_->setWidget(view_);
+    area_ = new PageArea(pages_.get(), screenPixels(report.paperSizeTenths()), this);
     setCentralWidget(area_);
-    connect(area_, &PageArea::resized, this, [this] {
-        if (mode_ != ZoomMode::Fixed) applyZoomMode();
-    });
 
     progressPanel_ = new QLabel(QStringLiteral("0%"), this);
     progressPanel_->setObjectName(QStringLiteral("progressPanel"));
@@ -219,19 +159,20 @@ PreviewWindow::PreviewWindow(ReportSource& report) : QMainWindow(nullptr), repor
     statusBar()->addWidget(progressPanel_);
     statusBar()->addWidget(pagePanel_);
 
-    qApp->installEventFilter(this);
+    const auto showPageNumber = [this] {
+        pagePanel_->setText(QStringLiteral("Page %1 of %2").arg(currentPage()).arg(pageCount()));
+    };
+    connect(area_, &PageArea::changed, this, showPageNumber);
+    showPageNumber();
 
     resize(652, 579);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    showCurrentPage();
     updateCommands();
 }
 
 PreviewWindow::~PreviewWindow() {
-    qApp->removeEventFilter(this);
-    openWindows().removeAll(QPointer<PreviewWindow>(this));
-    openWindows().removeAll(QPointer<PreviewWindow>());
+    leaveWindow(this);
 }
 
 QAction* PreviewWindow::addCommand(const QString& name, const QString& toolTip, const QString& icon,
@@ -246,13 +187,6 @@ QAction* PreviewWindow::addCommand(const QString& name, const QString& toolTip, 
     return action;
 }
 
-QList<PreviewWindow*> PreviewWindow::windows() {
-    QList<PreviewWindow*> result;
-    for (const QPointer<PreviewWindow>& window : openWindows())
-        if (window) result << window.data();
-    return result;
-}
-
 void PreviewWindow::detachReport() {
     report_ = nullptr;
     updateCommands();
@@ -261,66 +195,48 @@ void PreviewWindow::detachReport() {
 void PreviewWindow::showGeneratedPages(std::unique_ptr<PageStore> store) {
     ready_ = true;
     if (!loaded_ && store) {
-        view_->setPage(nullptr, {}, zoom_);  // nothing keeps drawing from the pages replaced
-        pages_ = std::move(store);
-        currentPage_ = 1;
-        mode_ = ZoomMode::Width;
+        area_->setZoomMode(PageArea::ZoomMode::Width);
         zoomWidthAction_->setChecked(true);
-        showCurrentPage();
-        applyZoomMode();
+        replacePages(std::move(store));
     }
     updateCommands();
 }
 
-QSize PreviewWindow::pageSize100() const {
-    if (pageCount() == 0) return paper100_;
-    const StoredPage& page = pages_->page(currentPage_ - 1);
-    return QSize(roundHalfEven(page.sizeDots().width() * kDesignDpi / page.dpiX()),
-                 roundHalfEven(page.sizeDots().height() * kDesignDpi / page.dpiY()));
+void PreviewWindow::replacePages(std::unique_ptr<PageStore> store) {
+    area_->setPages(store.get());  // before the pages replaced go
+    pages_ = std::move(store);
+}
+
+int PreviewWindow::pageCount() const {
+    return area_->pageCount();
+}
+
+int PreviewWindow::currentPage() const {
+    return area_->currentPage();
+}
+
+int PreviewWindow::zoom() const {
+    return area_->zoom();
 }
 
 void PreviewWindow::setZoom(int percent) {
-    if (percent < kMinZoom || percent > kMaxZoom) return;
-    zoom_ = percent;
-    showCurrentPage();
-    area_->horizontalScrollBar()->setValue(0);
-    area_->verticalScrollBar()->setValue(0);
-}
-
-void PreviewWindow::applyZoomMode() {
-    int percent = zoom_;
-    if (mode_ == ZoomMode::Fit) percent = zoomToFitPercent(area_->areaSize(), pageSize100());
-    if (mode_ == ZoomMode::Width) percent = zoomToWidthPercent(area_->areaSize(), pageSize100());
-    if (percent != zoom_) setZoom(percent);
+    area_->setZoom(percent);
 }
 
 void PreviewWindow::zoomToFit() {
-    mode_ = ZoomMode::Fit;
-    setZoom(zoomToFitPercent(area_->areaSize(), pageSize100()));
+    area_->zoomToFit();
 }
 
 void PreviewWindow::zoomTo100() {
-    mode_ = ZoomMode::Fixed;
-    setZoom(100);
+    area_->zoomTo100();
 }
 
 void PreviewWindow::zoomToWidth() {
-    mode_ = ZoomMode::Width;
-    setZoom(zoomToWidthPercent(area_->areaSize(), pageSize100()));
+    area_->zoomToWidth();
 }
 
 void PreviewWindow::showPage(int n) {
-    if (n < 1 || n > pageCount()) return;
-    currentPage_ = n;
-    showCurrentPage();
-    area_->horizontalScrollBar()->setValue(0);
-    area_->verticalScrollBar()->setValue(0);
-}
-
-void PreviewWindow::showCurrentPage() {
-    const StoredPage* page = pageCount() > 0 ? &pages_->page(currentPage_ - 1) : nullptr;
-    view_->setPage(page, pageSize100(), zoom_);
-    pagePanel_->setText(QStringLiteral("Page %1 of %2").arg(currentPage_).arg(pageCount()));
+    area_->showPage(n);
 }
 
 void PreviewWindow::updateCommands() {
@@ -341,13 +257,10 @@ void PreviewWindow::printNow() {
     if (!printer) return;  // no printer installed
     PrintProgressDialog progress(this);
     progress.show();
-    if (loaded_) {
-        const PrinterSettings settings = report.printerSettings();
-        setUpPrinter(*printer, report.paperSizeTenths(), report.orientation(), settings, pages_->title());
-        printStoredPages(*pages_, *printer, settings, &progress);
-    } else {
+    if (loaded_)
+        printLoadedPages(*pages_, report, *printer, &progress);
+    else
         printReport(report, *printer, &progress);
-    }
 }
 
 void PreviewWindow::printerSetup() {
@@ -355,38 +268,19 @@ void PreviewWindow::printerSetup() {
     const std::unique_ptr<QPrinter> printer = makeReportPrinter(report_->printerSettings());
     if (!printer) return;  // no printer installed
     preparePrinterSetup(*printer, *report_);
-    QPrintDialog dialog(printer.get(), this);
-    dialog.setObjectName(QStringLiteral("printerSetupDialog"));
-    // The page options (the "Properties" button with its orientation) come with PrintShowPageSize.
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize);
-    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    dialog.setMinMax(1, std::max(1, pageCount()));
-    // The set-up prints nothing: its accept button says "OK", not Qt's "Print".
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
-    if (dialog.exec() == QDialog::Accepted && report_) applyPrinterSetup(*printer, *report_);
+    // The preview may have returned while the dialog was up: the report is asked for again.
+    if (execPrinterSetupDialog(*printer, pageCount(), this) && report_) applyPrinterSetup(*printer, *report_);
 }
 
 void PreviewWindow::saveReport() {
     if (!ready_ && !loaded_) return;  // nothing is written before the generation has ended
-    QFileDialog dialog(this, QStringLiteral("Save report"));
-    dialog.setObjectName(QStringLiteral("saveReportDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Report file(*.QRP)"));
-    dialog.setDefaultSuffix(QString::fromLatin1(kReportFileSuffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    saveReportTo(dialog.selectedFiles().constFirst());
+    const QString path = askSaveReportPath(this);
+    if (!path.isEmpty()) saveReportTo(path);
 }
 
 void PreviewWindow::loadReport() {
-    QFileDialog dialog(this, QStringLiteral("Load report"));
-    dialog.setObjectName(QStringLiteral("loadReportDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name of a missing file is taken, so that it can be told that it does not exist.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Report file (*.QRP)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    loadReportFrom(dialog.selectedFiles().constFirst());
+    const QString path = askLoadReportPath(this);
+    if (!path.isEmpty()) loadReportFrom(path);
 }
 
 void PreviewWindow::saveReportTo(const QString& path) {
@@ -396,21 +290,12 @@ void PreviewWindow::saveReportTo(const QString& path) {
 
 void PreviewWindow::loadReportFrom(const QString& path) {
     if (!QFileInfo::exists(path)) {
-        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), QStringLiteral("File does not exist"),
-                        QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("fileDoesNotExist"));
-        box.exec();
+        tellFileDoesNotExist(this);
         return;
     }
     auto loaded = std::make_unique<PageStore>(loadReportFile(path));
-    view_->setPage(nullptr, {}, zoom_);
-    pages_ = std::move(loaded);
     loaded_ = true;
-    currentPage_ = 1;
-    showCurrentPage();
-    area_->horizontalScrollBar()->setValue(0);
-    area_->verticalScrollBar()->setValue(0);
-    applyZoomMode();
+    replacePages(std::move(loaded));
     updateCommands();
 }
 
@@ -426,6 +311,17 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
     report_ = nullptr;
     QMainWindow::closeEvent(event);
     emit closed();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    // The keys reach the window from whichever of its controls has the focus: none of them takes
+    // these keys for itself (the page area leaves the page keys to the window).
+    bool handled = false;
+    framework::guarded([&] { handled = handleKey(event->key(), event->modifiers()); });
+    if (handled)
+        event->accept();
+    else
+        QMainWindow::keyPressEvent(event);
 }
 
 bool PreviewWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -451,16 +347,32 @@ bool PreviewWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The window sees its keys before its controls do.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        bool handled = false;
-        framework::guarded([&] { handled = handleKey(key->key(), key->modifiers()); });
-        return handled;
-    }
-    return QMainWindow::eventFilter(watched, event);
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+
+struct PreviewWindowAccess {
+    static bool isReady(const PreviewWindow& window) { return window.ready_; }
+    static bool showsLoadedPages(const PreviewWindow& window) { return window.loaded_; }
+    static PageArea* pageArea(const PreviewWindow& window) { return window.area_; }
+};
+
+bool isReady(const PreviewWindow& window) {
+    return PreviewWindowAccess::isReady(window);
 }
+
+bool showsLoadedPages(const PreviewWindow& window) {
+    return PreviewWindowAccess::showsLoadedPages(window);
+}
+
+PageArea* pageArea(const PreviewWindow& window) {
+    return PreviewWindowAccess::pageArea(window);
+}
+
+PageView* pageView(const PreviewWindow& window) {
+    return pageArea(window)->pageView();
+}
+
+}  // namespace detail
 
 }  // namespace report

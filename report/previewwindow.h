@@ -1,7 +1,8 @@
 #pragma once
 // The report engine's standard preview window: the generated pages shown zoomed and paged,
 // printed, saved to a report file or replaced by the pages of one, under a flat toolbar and over
-// a status bar with the progress panel and the page panel.
+// a status bar with the progress panel and the page panel. The pages themselves are shown by the
+// window's page area (pagearea.h); the window holds the commands, their dialogs and the keys.
 //
 // The window is a top-level window of its own. It refers to its report only until the preview
 // call that opened it has returned (detachReport()); from then on it uses nothing of the report.
@@ -10,9 +11,7 @@
 #include "pagestore.h"
 #include "reportsource.h"
 
-#include <QImage>
 #include <QMainWindow>
-#include <QScrollArea>
 #include <memory>
 
 class QAction;
@@ -21,55 +20,23 @@ class QLabel;
 
 namespace report {
 
-// Zoom, in percent of the page's size at 100 % (the paper in screen pixels), for a page area.
-int zoomToFitPercent(QSize area, QSize page100);    // the smaller of 95 x area / page either way
-int zoomToWidthPercent(QSize area, QSize page100);  // 90 x area width / page width
-// Size of the page picture at a zoom: the page's size x zoom / 100, plus 4 pixels of frame.
-QSize pagePictureSize(QSize page100, int zoom);
-
-inline constexpr int kMinZoom = 2;
-inline constexpr int kMaxZoom = 2000;
-
-// Draws one stored page at a zoom, framed, straight from its stored operations.
-class PageView : public QWidget {
-    Q_OBJECT
-public:
-    explicit PageView(QWidget* parent = nullptr);
-
-    void setPage(const StoredPage* page, QSize page100, int zoom);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const StoredPage* page_ = nullptr;
-    QSize page100_;
-    int zoom_ = 100;
-};
-
-// The page area: scrolls the page and says when it has been resized.
-class PageArea : public QScrollArea {
-    Q_OBJECT
-public:
-    explicit PageArea(QWidget* parent = nullptr);
-    // The area the zoom rules measure: the page area without its frame and scroll bars.
-    QSize areaSize() const { return maximumViewportSize(); }
-
-signals:
-    void resized();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-};
+class PageArea;
+namespace detail {
+struct PreviewWindowAccess;
+}
 
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 public:
-    enum class ZoomMode { Fit, Width, Fixed };
-
     // A window for report, generating: page 1 of 0, "Printer setup" and "Print" not usable.
     explicit PreviewWindow(ReportSource& report);
     ~PreviewWindow() override;
+
+    // The preview windows that exist, oldest first.
+    static QList<PreviewWindow*> windows();
+    // Destroys every preview window that exists, closed or not. Runs by itself when the
+    // application object is destroyed.
+    static void destroyAll();
 
     // The report shown, or null once the preview has returned.
     ReportSource* report() const { return report_; }
@@ -80,23 +47,13 @@ public:
     // and "Print" usable. Pages loaded from a report file meanwhile are kept instead.
     void showGeneratedPages(std::unique_ptr<PageStore> store);
 
-    // The preview windows that exist, oldest first.
-    static QList<PreviewWindow*> windows();
-
     // True once the window has been closed (it is destroyed soon after).
     bool isClosed() const { return closed_; }
-    bool isReady() const { return ready_; }
-    bool showsLoadedPages() const { return loaded_; }
 
     const PageStore& pages() const { return *pages_; }
-    int pageCount() const { return pages_->pageCount(); }
-    int currentPage() const { return currentPage_; }  // from 1
-    int zoom() const { return zoom_; }
-    ZoomMode zoomMode() const { return mode_; }
-    // The page's size at 100 %: the paper in screen pixels.
-    QSize pageSize100() const;
-    PageArea* pageArea() const { return area_; }
-    PageView* pageView() const { return view_; }
+    int pageCount() const;
+    int currentPage() const;  // from 1
+    int zoom() const;
 
     // Zoom commands; a zoom outside 2 to 2000 is ignored.
     void setZoom(int percent);
@@ -107,8 +64,8 @@ public:
     // Shows page n (from 1); a number outside the pages is ignored.
     void showPage(int n);
     void firstPage() { showPage(1); }
-    void previousPage() { showPage(currentPage_ - 1); }
-    void nextPage() { showPage(currentPage_ + 1); }
+    void previousPage() { showPage(currentPage() - 1); }
+    void nextPage() { showPage(currentPage() + 1); }
     void lastPage() { showPage(pageCount()); }
 
     // "Print": the job runs when the application next dispatches messages.
@@ -129,29 +86,27 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the window; Page Up and Page Down turn the page (with Ctrl: to the first and
+    // the last), Home and End go to the first and the last page.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend struct detail::PreviewWindowAccess;
+
     QAction* addCommand(const QString& name, const QString& toolTip, const QString& icon,
                         void (PreviewWindow::*command)());
+    void replacePages(std::unique_ptr<PageStore> store);
     void printNow();
-    void applyZoomMode();
-    void showCurrentPage();
     void updateCommands();
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
     ReportSource* report_;
     std::unique_ptr<PageStore> pages_;
-    QSize paper100_;
     bool ready_ = false;
     bool loaded_ = false;
     bool closed_ = false;
-    int currentPage_ = 1;
-    int zoom_ = 100;
-    ZoomMode mode_ = ZoomMode::Width;
 
     PageArea* area_;
-    PageView* view_;
     QLabel* progressPanel_;
     QLabel* pagePanel_;
     QActionGroup* zoomGroup_;

@@ -1,15 +1,17 @@
 #include "printing.h"
 
-#include "application.h"
-#include "previewevents.h"
+#include "eventpump.h"
+#include "host.h"
 #include "units.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
@@ -50,8 +52,7 @@ QPrinter::PaperSource paperSource(OutputBin bin) {
 }
 
 bool stopRequested(const PrintProgress* progress) {
-    const framework::Application* app = framework::Application::instance();
-    return (progress && progress->cancelRequested()) || (app && app->isTerminating());
+    return (progress && progress->cancelRequested()) || framework::isEnding();
 }
 
 #ifdef TESK_HAVE_CUPS
@@ -299,6 +300,26 @@ bool printStoredPages(const PageStore& store, QPrinter& printer, const PrinterSe
         if (dots.isEmpty()) return QPointF(1, 1);
         return QPointF(printable.width() / dots.width(), printable.height() / dots.height());
     });
+}
+
+bool printLoadedPages(const PageStore& store, ReportSource& report, QPrinter& printer,
+                      PrintProgress* progress) {
+    const PrinterSettings settings = report.printerSettings();
+    setUpPrinter(printer, report.paperSizeTenths(), report.orientation(), settings, store.title());
+    return printStoredPages(store, printer, settings, progress);
+}
+
+bool execPrinterSetupDialog(QPrinter& printer, int pageCount, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("printerSetupDialog"));
+    // The page options (the "Properties" button with its orientation) come with PrintShowPageSize.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    dialog.setMinMax(1, std::max(1, pageCount));
+    // The set-up prints nothing: its accept button says "OK", not Qt's "Print".
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void preparePrinterSetup(QPrinter& printer, ReportSource& report) {

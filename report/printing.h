@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLabel;
+class QWidget;
 class QPrinter;
 class QProgressBar;
 
@@ -49,6 +50,11 @@ bool printReport(ReportSource& report, QPrinter& printer, PrintProgress* progres
 bool printStoredPages(const PageStore& store, QPrinter& printer, const PrinterSettings& settings,
                       PrintProgress* progress = nullptr);
 
+// Sends pages loaded from a report file as printStoredPages() does, on printer set up for the
+// report's paper, orientation and printer settings, with the pages' title as the job's name.
+bool printLoadedPages(const PageStore& store, ReportSource& report, QPrinter& printer,
+                      PrintProgress* progress = nullptr);
+
 // Sets up printer as the printer set-up dialog starts: the report's printer, orientation and
 // copies, all pages.
 void preparePrinterSetup(QPrinter& printer, ReportSource& report);
@@ -56,6 +62,11 @@ void preparePrinterSetup(QPrinter& printer, ReportSource& report);
 // Takes what was chosen in the printer set-up dialog into the report: printer, copies,
 // orientation and page range (all pages: 0 to 0).
 void applyPrinterSetup(const QPrinter& chosen, ReportSource& report);
+
+// The printer set-up: the system's print dialog over parent for printer, with the page range
+// (1 to pageCount) and the page options, its accept button saying "OK". True when it was
+// accepted; printer then holds what was chosen.
+bool execPrinterSetupDialog(QPrinter& printer, int pageCount, QWidget* parent);
 
 // The "Printing progress" window: on top, centred on the screen, with a progress bar, a line
 // with the percentage completed and a "Cancel" button that stops the job.

@@ -7,7 +7,7 @@
 // that is damaged, truncated or unreasonably large is refused with a ReportFileError and
 // nothing is kept of it.
 
-#include "application.h"
+#include "host.h"
 #include "pagestore.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // commands with their dialogs and messages.
 #include "application.h"
 #include "preview.h"
-#include "previewwindow.h"
+#include "previewwindow_p.h"
 #include "printing.h"
 #include "reportfile.h"
 #include "test_preview_support.h"
@@ -38,11 +38,20 @@ QToolButton* button(const PreviewWindow& w, const char* name) {
     return w.findChild<QToolButton*>(name);
 }
 
-// Lets the event loop run for a while.
-void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// Resizes the window and waits until its page area has been laid out at the new size.
+void resizeAndWait(PreviewWindow& w, QSize size) {
+    w.resize(size);
+    const report::PageArea* area = report::detail::pageArea(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size && area->width() == size.width(); }, 10000))
+        << "the window did not take " << size.width() << "x" << size.height();
+}
+
+// Waits until every message posted so far to the window (a queued command, say) has been handled.
+void drainPosted(PreviewWindow& w) {
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        &w, [&] { reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }, 10000));
 }
 
 void destroyClosedWindows() {
@@ -109,13 +118,13 @@ TEST(Preview, OpensMaximizedOnItsOwnWithThePageAtZoomToWidth) {
         EXPECT_TRUE(button(w, "printerSetup")->isEnabled());
         EXPECT_TRUE(button(w, "print")->isEnabled());
 
-        const QSize area = w.pageArea()->areaSize();
+        const QSize area = report::detail::pageArea(w)->areaSize();
         ASSERT_GT(area.width(), 100);
         EXPECT_EQ(w.zoom(), report::zoomToWidthPercent(area, kA4Portrait100));
-        EXPECT_EQ(w.pageView()->size(), report::pagePictureSize(kA4Portrait100, w.zoom()));
+        EXPECT_EQ(report::detail::pageView(w)->size(), report::pagePictureSize(kA4Portrait100, w.zoom()));
 
         // The page carries the report: the first band's fill inside it, white paper in the margin.
-        const QImage shown = w.pageView()->grab().toImage();
+        const QImage shown = report::detail::pageView(w)->grab().toImage();
         const auto at = [&](double xTenths, double yTenths) {
             return shown.pixelColor(qRound(xTenths * 96 / 254 * w.zoom() / 100) + 1,
                                     qRound(yTenths * 96 / 254 * w.zoom() / 100) + 1);
@@ -126,10 +135,11 @@ TEST(Preview, OpensMaximizedOnItsOwnWithThePageAtZoomToWidth) {
 
         // A part drawn by itself, as when the page is scrolled or uncovered, is that part of the
         // whole page: across the frame, inside the first band's fill, across its edge.
-        const QSize pictureSize = w.pageView()->size();
+        const QSize pictureSize = report::detail::pageView(w)->size();
         for (const QRect part : {QRect(0, 0, 40, 30), QRect(100, 150, 250, 120),
                                  QRect(pictureSize.width() - 30, pictureSize.height() - 20, 30, 20)}) {
-            const QImage alone = w.pageView()->grab(part).toImage().convertToFormat(shown.format());
+            const QImage alone =
+                report::detail::pageView(w)->grab(part).toImage().convertToFormat(shown.format());
             EXPECT_EQ(alone, shown.copy(part)) << part.x() << "," << part.y();
         }
     });
@@ -230,14 +240,15 @@ TEST(Preview, PageButtonsAndKeysTurnThePages) {
         previewWith(fake, [&](PreviewWindow& w) {
             ASSERT_EQ(w.pageCount(), c.pages);
             w.showPage(c.start);
-            QScrollBar* vertical = w.pageArea()->verticalScrollBar();
+            QScrollBar* vertical = report::detail::pageArea(w)->verticalScrollBar();
             vertical->setValue(vertical->maximum() / 2);
             ASSERT_GT(vertical->value(), 0) << "the page at zoom to width is higher than the area";
             const bool turns = c.expected != c.start;
             if (c.input == Button)
                 button(w, c.buttonName)->click();
             else
-                QTest::keyClick(w.pageArea()->viewport(), static_cast<Qt::Key>(c.key), c.modifiers);
+                QTest::keyClick(report::detail::pageArea(w)->viewport(), static_cast<Qt::Key>(c.key),
+                                c.modifiers);
             EXPECT_EQ(w.currentPage(), c.expected);
             EXPECT_EQ(panel(w, "pagePanel"), QStringLiteral("Page %1 of %2").arg(c.expected).arg(c.pages));
             if (turns) {
@@ -256,7 +267,7 @@ TEST(Preview, EscapeClosesTheWindowAndEndsThePreview) {
     QPointer<PreviewWindow> window;
     previewWith(fake, [&](PreviewWindow& w) {
         window = &w;
-        QTest::keyClick(w.pageArea()->viewport(), Qt::Key_Escape);
+        QTest::keyClick(report::detail::pageArea(w)->viewport(), Qt::Key_Escape);
         EXPECT_TRUE(w.isClosed());
         EXPECT_FALSE(w.isVisible());
     });
@@ -283,7 +294,7 @@ TEST(Preview, AltCClosesTheWindow) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         EXPECT_EQ(button(w, "close")->text(), QStringLiteral("&Close"));
         QPointer<PreviewWindow> window = &w;
-        QTest::keyClick(w.pageArea()->viewport(), Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(report::detail::pageArea(w)->viewport(), Qt::Key_C, Qt::AltModifier);
         // The access key presses the button as a click seen on the screen: a moment later.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window || window->isClosed(); }, 10000));
     });
@@ -318,42 +329,40 @@ TEST(Preview, ZoomModesStayInForceWhenTheAreaChanges) {
     FakeReport fake;
     previewWith(fake, [&](PreviewWindow& w) {
         w.showNormal();
-        w.resize(900, 700);
-        pump(50);
-        const auto area = [&] { return w.pageArea()->areaSize(); };
+        resizeAndWait(w, QSize(900, 700));
+        const auto area = [&] { return report::detail::pageArea(w)->areaSize(); };
         const auto picture = [&] { return report::pagePictureSize(kA4Portrait100, w.zoom()); };
 
         button(w, "zoomToFit")->click();
         EXPECT_TRUE(button(w, "zoomToFit")->isChecked());
         EXPECT_FALSE(button(w, "zoomToWidth")->isChecked());
         EXPECT_EQ(w.zoom(), report::zoomToFitPercent(area(), kA4Portrait100));
-        EXPECT_EQ(w.pageView()->size(), picture());
+        EXPECT_EQ(report::detail::pageView(w)->size(), picture());
         // Smaller than the area either way: centred.
-        const QRect placed = w.pageView()->geometry();
-        const QSize viewport = w.pageArea()->viewport()->size();
+        const QRect placed = report::detail::pageView(w)->geometry();
+        const QSize viewport = report::detail::pageArea(w)->viewport()->size();
         EXPECT_LE(std::abs(placed.left() - (viewport.width() - placed.right() - 1)), 1);
         EXPECT_LE(std::abs(placed.top() - (viewport.height() - placed.bottom() - 1)), 1);
         EXPECT_GT(placed.left(), 0);
         const int fitBefore = w.zoom();
-        w.resize(700, 1000);
-        pump(50);
+        resizeAndWait(w, QSize(700, 1000));
         EXPECT_EQ(w.zoom(), report::zoomToFitPercent(area(), kA4Portrait100));
         EXPECT_NE(w.zoom(), fitBefore);
 
         button(w, "zoom100")->click();
         EXPECT_EQ(w.zoom(), 100);
-        EXPECT_EQ(w.pageView()->size(), QSize(798, 1127));
-        w.pageArea()->verticalScrollBar()->setValue(200);
-        w.resize(1000, 650);
-        pump(50);
+        EXPECT_EQ(report::detail::pageView(w)->size(), QSize(798, 1127));
+        report::detail::pageArea(w)->verticalScrollBar()->setValue(200);
+        resizeAndWait(w, QSize(1000, 650));
         EXPECT_EQ(w.zoom(), 100) << "after 100% nothing is applied again";
-        EXPECT_GT(w.pageArea()->verticalScrollBar()->value(), 0) << "the page was scrolled back";
+        EXPECT_GT(report::detail::pageArea(w)->verticalScrollBar()->value(), 0)
+            << "the page was scrolled back";
 
         button(w, "zoomToWidth")->click();
         EXPECT_EQ(w.zoom(), report::zoomToWidthPercent(area(), kA4Portrait100));
-        EXPECT_EQ(w.pageArea()->verticalScrollBar()->value(), 0) << "a zoom change scrolls to the top left";
-        w.resize(800, 650);
-        pump(50);
+        EXPECT_EQ(report::detail::pageArea(w)->verticalScrollBar()->value(), 0)
+            << "a zoom change scrolls to the top left";
+        resizeAndWait(w, QSize(800, 650));
         EXPECT_EQ(w.zoom(), report::zoomToWidthPercent(area(), kA4Portrait100));
     });
 }
@@ -367,7 +376,7 @@ TEST(Preview, ZoomsOutsideTwoTo2000PercentAreIgnored) {
         for (const auto& c : cases) {
             w.setZoom(c.asked);
             EXPECT_EQ(w.zoom(), c.kept) << "asked " << c.asked;
-            EXPECT_EQ(w.pageView()->size(), report::pagePictureSize(kA4Portrait100, c.kept));
+            EXPECT_EQ(report::detail::pageView(w)->size(), report::pagePictureSize(kA4Portrait100, c.kept));
         }
         w.repaint();  // a page of 15884 by 22464 pixels is drawn, clipped to the window
     });
@@ -383,22 +392,23 @@ TEST(Preview, NestedPreviewsReturnInnermostFirst) {
     std::vector<std::string> returns;
     bool firstClosedWhileSecondOpen = false;
 
-    when([] { return openPreviews().size() == 1 && openPreviews().first()->isReady(); },
+    when([] { return openPreviews().size() == 1 && report::detail::isReady(*openPreviews().first()); },
          [&] {
              PreviewWindow* firstWindow = openPreviews().first();
-             when([] { return openPreviews().size() == 2 && openPreviews().last()->isReady(); },
-                  [&, firstWindow] {
-                      PreviewWindow* secondWindow = openPreviews().last();
-                      EXPECT_NE(secondWindow, firstWindow);
-                      EXPECT_EQ(secondWindow->windowTitle(), QStringLiteral("Second report"));
-                      EXPECT_EQ(secondWindow->pageCount(), 2);
-                      EXPECT_EQ(firstWindow->pageCount(), 1);
-                      firstWindow->close();
-                      QTimer::singleShot(100, secondWindow, [&, secondWindow] {
-                          firstClosedWhileSecondOpen = returns.empty() && openPreviews().size() == 1;
-                          secondWindow->close();
-                      });
-                  });
+             when(
+                 [] { return openPreviews().size() == 2 && report::detail::isReady(*openPreviews().last()); },
+                 [&, firstWindow] {
+                     PreviewWindow* secondWindow = openPreviews().last();
+                     EXPECT_NE(secondWindow, firstWindow);
+                     EXPECT_EQ(secondWindow->windowTitle(), QStringLiteral("Second report"));
+                     EXPECT_EQ(secondWindow->pageCount(), 2);
+                     EXPECT_EQ(firstWindow->pageCount(), 1);
+                     firstWindow->close();
+                     QTimer::singleShot(100, secondWindow, [&, secondWindow] {
+                         firstClosedWhileSecondOpen = returns.empty() && openPreviews().size() == 1;
+                         secondWindow->close();
+                     });
+                 });
              report::runPreview(second);
              returns.push_back("second");
          });
@@ -453,8 +463,7 @@ TEST(Preview, AGenerationErrorLeavesThePreviewAndReachesTheCaller) {
         for (PreviewWindow* w : openPreviews()) ADD_FAILURE() << "a window was left open: " << w;
     }  // the report goes, as the print command releases it
     destroyClosedWindows();
-    pump(20);
-    EXPECT_FALSE(anyPreviewWindowExists());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !anyPreviewWindowExists(); }, 10000));
 }
 
 // No printer is installed in this suite (its scheduler socket leads nowhere).
@@ -463,7 +472,7 @@ TEST(Preview, WithNoPrinterPrintingAndTheSetUpDoNothing) {
     previewWith(fake, [&](PreviewWindow& w) {
         button(w, "print")->click();
         button(w, "printerSetup")->click();
-        pump(100);
+        drainPosted(w);  // the print job, queued by the click, has run
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(fake.generations, 1) << "nothing was generated for a printer";
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -555,7 +564,7 @@ TEST(Preview, LoadingAMissingFileSaysSoAndChangesNothing) {
         EXPECT_EQ(catcher.boxes()[0].title, framework::Application::instance()->title());
         EXPECT_EQ(catcher.boxes()[0].icon, QMessageBox::NoIcon);
         EXPECT_EQ(panel(w, "pagePanel"), QStringLiteral("Page 1 of 1"));
-        EXPECT_FALSE(w.showsLoadedPages());
+        EXPECT_FALSE(report::detail::showsLoadedPages(w));
         EXPECT_TRUE(button(w, "printerSetup")->isEnabled());
     });
 }
@@ -584,7 +593,8 @@ TEST(Preview, ACommandErrorIsShownAndTheWindowStays) {
             static_cast<QDialog&>(dialog).accept();
         });
         button(w, "loadReport")->click();
-        pump(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.boxes().empty(); }, 10000));
+        drainPosted(w);
         ASSERT_EQ(catcher.boxes().size(), 1u);
         EXPECT_EQ(catcher.boxes()[0].icon, QMessageBox::Critical);
         EXPECT_EQ(catcher.boxes()[0].title, framework::Application::instance()->title());

@@ -25,10 +25,11 @@ TEST_P(SessionEndSignal, EndsEveryWaitingPreviewInnermostFirst) {
     auto second = std::make_unique<FakeReport>();
     const int signal = GetParam();
 
-    when([] { return openPreviews().size() == 1 && openPreviews().first()->isReady(); },
+    when([] { return openPreviews().size() == 1 && report::detail::isReady(*openPreviews().first()); },
          [&] {
-             when([] { return openPreviews().size() == 2 && openPreviews().last()->isReady(); },
-                  [signal] { ::kill(::getpid(), signal); });
+             when(
+                 [] { return openPreviews().size() == 2 && report::detail::isReady(*openPreviews().last()); },
+                 [signal] { ::kill(::getpid(), signal); });
              report::runPreview(*second);
              returns.push_back("second");
              second.reset();

@@ -2,7 +2,7 @@
 
 #include "textmetrics.h"
 
-#include "application.h"
+#include "host.h"
 #include "pagecanvas.h"
 #include "preview.h"
 
@@ -115,7 +115,7 @@ void previewWith(report::ReportSource& report, const std::function<void(report::
     when(
         [before] {
             for (report::PreviewWindow* w : openPreviews())
-                if (!before.contains(w) && w->isReady()) return true;
+                if (!before.contains(w) && report::detail::isReady(*w)) return true;
             return false;
         },
         [before, whileOpen] {

@@ -2,7 +2,7 @@
 // What the preview, printing and report-file tests share: a small report of known content, and
 // helpers that act on the windows that come up while a test waits in the preview.
 
-#include "previewwindow.h"
+#include "previewwindow_p.h"
 #include "reportsource.h"
 
 #include <QApplication>

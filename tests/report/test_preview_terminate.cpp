@@ -26,10 +26,11 @@ TEST(PreviewTermination, EndingTheApplicationEndsEveryPreviewInnermostFirst) {
     auto second = std::make_unique<FakeReport>();
     second->title = QStringLiteral("Second report");
 
-    when([] { return openPreviews().size() == 1 && openPreviews().first()->isReady(); },
+    when([] { return openPreviews().size() == 1 && report::detail::isReady(*openPreviews().first()); },
          [&] {
-             when([] { return openPreviews().size() == 2 && openPreviews().last()->isReady(); },
-                  [] { framework::Application::instance()->terminate(); });
+             when(
+                 [] { return openPreviews().size() == 2 && report::detail::isReady(*openPreviews().last()); },
+                 [] { framework::Application::instance()->terminate(); });
              report::runPreview(*second);
              returns.push_back("second");
              second.reset();  // as the print command releases its report form

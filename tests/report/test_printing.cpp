@@ -1,7 +1,7 @@
 // Printing through Qt's own PDF output at 600 dots per inch: the report is generated again for
 // the printer, positions are measured from the paper's edge whatever the printable area, and the
 // page range, the orientation and the document name reach the printed document.
-#include "application.h"
+#include "host.h"
 #include "pagecanvas.h"
 #include "printing.h"
 #include "test_preview_support.h"

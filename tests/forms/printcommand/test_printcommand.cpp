@@ -6,7 +6,7 @@
 #include "memo.h"
 #include "monthlist.h"
 #include "prTeskTr.h"
-#include "previewwindow.h"
+#include "previewwindow_p.h"
 #include "printable.h"
 #include "rlTeskTr.h"
 
@@ -34,7 +34,7 @@ void whenPreviewReady(int expectedWindows, std::function<void(PreviewWindow*)> s
     auto started = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
         const QList<PreviewWindow*> windows = PreviewWindow::windows();
-        if (windows.size() >= expectedWindows && windows.back()->isReady()) {
+        if (windows.size() >= expectedWindows && report::detail::isReady(*windows.back())) {
             timer->stop();
             timer->deleteLater();
             step(windows.back());

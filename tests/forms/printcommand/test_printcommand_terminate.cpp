@@ -4,7 +4,7 @@
 #include "application.h"
 #include "memo.h"
 #include "prTeskTr.h"
-#include "previewwindow.h"
+#include "previewwindow_p.h"
 #include "rlTeskTr.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ void whenPreviewCount(int count, std::function<void()> step) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [=] {
         const QList<PreviewWindow*> windows = PreviewWindow::windows();
-        if (windows.size() >= count && windows.back()->isReady()) {
+        if (windows.size() >= count && report::detail::isReady(*windows.back())) {
             timer->stop();
             timer->deleteLater();
             step();
