@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace report {
 
@@ -74,13 +76,30 @@ double advanceOf(const QFontMetricsF& metrics, const FontSpec& font, int pixelSi
     return advance;
 }
 
+namespace {
+
+// The size in pixels that the screen gives a font of p points: p * 96 / 72, to a whole pixel.
+int screenPixelSize(const FontSpec& font) {
+    return std::max(1, qRound(font.pointSize * kDesignDpi / 72.0));
+}
+
+// The cell of the font at its exact point size (ascent, then ascent plus descent), in tenths.
+std::pair<double, double> exactCell(const FontSpec& font) {
+    const ScaledFont exact = font.atPixelSize(font.pointSize * TextMetrics::kReferenceDpi / 72.0);
+    const QFontMetricsF metrics(exact.font);
+    const double tenthsPerUnit = exact.scale * kTenthsPerInch / TextMetrics::kReferenceDpi;
+    return {metrics.ascent() * tenthsPerUnit, (metrics.ascent() + metrics.descent()) * tenthsPerUnit};
+}
+
+}  // namespace
+
 TextMetrics::TextMetrics(const FontSpec& font)
     : spec_(font),
-      font_(font.atPixelSize(font.pointSize * kReferenceDpi / 72.0)),
+      font_(font.atPixelSize(screenPixelSize(font) * kReferenceDpi / kDesignDpi)),
       metrics_(font_.font),
-      tenthsPerUnit_(font_.scale * kTenthsPerInch / kReferenceDpi),
-      lineHeight_((metrics_.ascent() + metrics_.descent()) * tenthsPerUnit_),
-      ascent_(metrics_.ascent() * tenthsPerUnit_) {}
+      tenthsPerUnit_(font_.scale * kTenthsPerInch / kReferenceDpi) {
+    std::tie(ascent_, lineHeight_) = exactCell(font);
+}
 
 double TextMetrics::width(const QString& text) const {
     return widthUpTo(text, std::numeric_limits<double>::infinity());

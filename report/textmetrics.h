@@ -1,9 +1,11 @@
 #pragma once
-// Measuring report text, the same for every output device. A font is measured at its exact point
-// size, unhinted, at a reference resolution of 720 dots per inch (where a size in tenths of a
-// point is a whole number of dots), and every width and height is given in tenths of a
-// millimetre. Lines formed with these measures are the same on the screen and on every printer,
-// and the page draws them at the same size on every device (StoredPage::replay).
+// Measuring report text, the same for every output device, in tenths of a millimetre. Widths are
+// those of the font as the screen makes it (its point size at 96 dpi, to a whole pixel), which is
+// what a report's lines are formed with; line heights and the ascent are those of the font at its
+// exact point size. Both are measured unhinted at a reference resolution of 720 dots per inch.
+// Lines formed with these measures are the same on the screen and on every printer; every device
+// draws them at the exact point size, each narrowed where needed to the width it was formed
+// with (PageCanvas::text), so that no line reaches beyond its box.
 
 #include "pagestore.h"
 
@@ -35,12 +37,13 @@ public:
 
     const FontSpec& font() const { return spec_; }
 
-    // The font's full cell height (ascent plus descent) and its ascent, in tenths.
+    // The full cell height (ascent plus descent) and the ascent of the font at its exact point
+    // size, in tenths.
     double lineHeight() const { return lineHeight_; }
     double ascent() const { return ascent_; }
 
-    // For laying out text at the reference resolution: the QFont and how many tenths one of its
-    // units is.
+    // For laying out text at the reference resolution: the QFont that widths are measured with and
+    // how many tenths one of its units is.
     const QFont& layoutFont() const { return font_.font; }
     double tenthsPerUnit() const { return tenthsPerUnit_; }
 

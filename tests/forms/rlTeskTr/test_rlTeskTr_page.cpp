@@ -71,11 +71,10 @@ int dots(double tenths) {
     return report::tenthsToDots(tenths, 96);
 }
 
-// The request sentence takes three lines of 10-point Arial where its box holds two: the page
-// header grows by one line height (39.41 tenths) and the bands below it move down by that,
-// rounded to whole tenths.
-constexpr double kDetailTop = 843;
-constexpr double kSummaryTop = 2018;
+// Where the detail and summary bands stand on the page: under the page header at its designed
+// height, which no typed text changes.
+constexpr double kDetailTop = 804;
+constexpr double kSummaryTop = 1979;
 
 // Tenths from the paper's corner of a point inside a band: the left margin is 200.
 double bandX(double left) {
@@ -84,7 +83,7 @@ double bandX(double left) {
 
 }  // namespace
 
-TEST(TransferFormPage, BandsStandAtTenMillimetresThenUnderTheHeaderGrownByOneLine) {
+TEST(TransferFormPage, BandsStandAtTenMillimetresEightyPointFourAndOneNinetySevenPointNine) {
     FilledForm f;
     f.fill().names({}, {}, {}).date("05", "Março", "2024").generate();
     const auto& placements = f.form->QuickRep1->lastPlacements();
@@ -92,12 +91,11 @@ TEST(TransferFormPage, BandsStandAtTenMillimetresThenUnderTheHeaderGrownByOneLin
     EXPECT_EQ(placements[0].band, f.form->PageHeaderBand1);
     EXPECT_DOUBLE_EQ(placements[0].top, 100);
     EXPECT_EQ(placements[1].band, f.form->DetailBand1);
-    EXPECT_NEAR(placements[0].height,
-                703.7916666666667 + report::TextMetrics(f.form->QRLabel6->font()).lineHeight(), 1e-6);
+    EXPECT_NEAR(placements[0].height, 703.7916666666667, 1e-6);
     EXPECT_DOUBLE_EQ(placements[1].top, kDetailTop);
     EXPECT_EQ(placements[2].band, f.form->SummaryBand1);
     EXPECT_DOUBLE_EQ(placements[2].top, kSummaryTop);
-    EXPECT_NEAR(placements[2].top + placements[2].height, 2727, 0.5);  // 14.3 mm above the bottom limit
+    EXPECT_NEAR(placements[2].top + placements[2].height, 2688, 0.5);  // 18.2 mm above the bottom limit
     for (const auto& p : placements) EXPECT_EQ(p.page, 0);
 }
 
@@ -174,11 +172,10 @@ TEST(TransferFormPage, HeadingCaptionsPrintWhole) {
     EXPECT_GT(third->from.y(), first->from.y());
 }
 
-TEST(TransferFormPage, RequestSentenceTakesThreeLinesAndTheHeaderGrowsByOne) {
+TEST(TransferFormPage, RequestSentenceTakesTwoLinesWithoutGrowth) {
     FilledForm f;
     const StoredPage& page = f.fill().generate();
-    EXPECT_EQ(f.form->QRLabel6->lines().size(), 3);
-    EXPECT_EQ(f.form->QRLabel6->lines().back(), QStringLiteral("seguinte(s):"));
+    EXPECT_EQ(f.form->QRLabel6->lines().size(), 2);
     for (const QString& line : f.form->QRLabel6->lines())
         EXPECT_TRUE(textOp(page, line)) << line.toStdString();
     EXPECT_EQ(f.form->QRLabel7->lines().size(), 1);
