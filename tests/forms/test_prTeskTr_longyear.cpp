@@ -84,6 +84,10 @@ class LongYearTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // A steady caret: a picture taken after a slow paste (a sanitizer build) would otherwise
+        // catch the caret blinked off.
+        flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
         year = window->edtAno;
         year->setFocus(Qt::OtherFocusReason);
         pattern = digits(longYear);
@@ -103,8 +107,14 @@ protected:
         return year->grab().toImage();
     }
 
+    void TearDown() override {
+        QApplication::setCursorFlashTime(flashTime);
+        MainWindowTest::TearDown();
+    }
+
     QLineEdit* year = nullptr;
     QString pattern;
+    int flashTime = 0;
 };
 
 TEST_F(LongYearTest, ShowsTheDigitsAtTheCaretAsAShortYearDoes) {
