@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+
 namespace {
 
 using bench::ClerkInput;
@@ -40,8 +42,37 @@ void PrintPath_Floor(benchmark::State& state, ClerkInput (*make)()) {
     state.counters["ops"] = static_cast<double>(device.ops().size());
 }
 
+// The typical form with years no one would type, pasted into the unlimited year field.
+ClerkInput withAMillionAccents() {
+    ClerkInput input = ClerkInput::typical();
+    input.year = QStringLiteral("2024") + QString(1000000, QChar(0x0301));
+    return input;
+}
+
+ClerkInput withTenMegabytesOfCjk() {
+    ClerkInput input = ClerkInput::typical();
+    input.year = QString(10 * 1024 * 1024, QChar(0x4E2D));
+    return input;
+}
+
+// The page that the print path made, drawn as the preview draws it at each repaint.
+void PrintPath_FirstPaint(benchmark::State& state, ClerkInput (*make)()) {
+    report::PageStore store;
+    bench::printPath(make(), store);
+    const report::StoredPage& page = store.page(0);
+    for (auto _ : state) {
+        const QImage image = page.toImage();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(PrintPath, hostileAccents, &withAMillionAccents)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrintPath, hostileCjk, &withTenMegabytesOfCjk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrintPath_FirstPaint, typical, &ClerkInput::typical)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrintPath_FirstPaint, hostileAccents, &withAMillionAccents)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrintPath_FirstPaint, hostileCjk, &withTenMegabytesOfCjk)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PrintPath, typical, &ClerkInput::typical)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PrintPath_Floor, typical, &ClerkInput::typical)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PrintPath, longest, &ClerkInput::longest)->Unit(benchmark::kMicrosecond);
