@@ -12,6 +12,7 @@
 // lastPageFooter).
 
 #include "pagestore.h"
+#include "printable.h"
 #include "printersettings.h"
 #include "reportsource.h"
 
@@ -73,6 +74,9 @@ public:
     // Scale of the design surface in percent; labels measure their text at it.
     double zoom() const { return zoom_; }
     void setZoom(double zoom) { zoom_ = zoom; }
+
+    // What the controls on the report's bands need to know of it.
+    ReportSettings settings() const;
 
     // The bands in declaration (child) order.
     QList<TQRBand*> bands() const;
