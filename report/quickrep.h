@@ -25,6 +25,9 @@
 namespace report {
 
 class TQRBand;
+namespace detail {
+struct QuickRepAccess;
+}
 
 class TQuickRep : public QObject, public ReportSource {
     Q_OBJECT
@@ -95,9 +98,9 @@ public:
                   const std::function<bool()>& cancelled) override;
     bool isGenerating() const override { return generating_; }
 
-    const QList<BandPlacement>& lastPlacements() const { return placements_; }
-
 private:
+    friend struct detail::QuickRepAccess;
+
     PageSetup page_;
     Options options_;
     bool printIfEmpty_ = true;

@@ -5,6 +5,7 @@
 #include "label.h"
 #include "qrimage.h"
 #include "quickrep.h"
+#include "quickrep_p.h"
 #include "richtext.h"
 #include "rlTeskTr.h"
 
@@ -86,7 +87,7 @@ double bandX(double left) {
 TEST(TransferFormPage, BandsStandAtTenMillimetresEightyPointFourAndOneNinetySevenPointNine) {
     FilledForm f;
     f.fill().names({}, {}, {}).date("05", "Março", "2024").generate();
-    const auto& placements = f.form->QuickRep1->lastPlacements();
+    const auto& placements = report::detail::lastPlacements(*f.form->QuickRep1);
     ASSERT_EQ(placements.size(), 3);
     EXPECT_EQ(placements[0].band, f.form->PageHeaderBand1);
     EXPECT_DOUBLE_EQ(placements[0].top, 100);
@@ -103,7 +104,7 @@ TEST(TransferFormPage, WhatEverIsTypedThePortraitReportIsOnePage) {
     FilledForm f;
     const QString huge(200000, QChar('x'));
     f.fill(huge, huge, huge, huge, huge).names(huge, huge, huge).date(huge, "Maio", huge).generate();
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, kSummaryTop);
+    EXPECT_DOUBLE_EQ(report::detail::lastPlacements(*f.form->QuickRep1)[2].top, kSummaryTop);
 }
 
 TEST(TransferFormPage, LandscapePutsTheSummaryOnASecondPageUnderItsOwnHeader) {
@@ -114,7 +115,7 @@ TEST(TransferFormPage, LandscapePutsTheSummaryOnASecondPageUnderItsOwnHeader) {
     ASSERT_TRUE(f.form->QuickRep1->generate(f.store, device, [] { return false; }));
     ASSERT_EQ(f.store.pageCount(), 2);
     EXPECT_EQ(f.store.page(0).sizeDots(), QSize(dots(2970), dots(2100)));
-    const auto& p = f.form->QuickRep1->lastPlacements();
+    const auto& p = report::detail::lastPlacements(*f.form->QuickRep1);
     ASSERT_EQ(p.size(), 4);
     EXPECT_EQ(p[2].band, f.form->PageHeaderBand1);
     EXPECT_EQ(p[2].page, 1);
@@ -179,7 +180,7 @@ TEST(TransferFormPage, RequestSentenceTakesTwoLinesWithoutGrowth) {
     for (const QString& line : f.form->QRLabel6->lines())
         EXPECT_TRUE(textOp(page, line)) << line.toStdString();
     EXPECT_EQ(f.form->QRLabel7->lines().size(), 1);
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[1].top, kDetailTop);
+    EXPECT_DOUBLE_EQ(report::detail::lastPlacements(*f.form->QuickRep1)[1].top, kDetailTop);
 }
 
 TEST(TransferFormPage, DeclarationOfEmptyTextsPrintsTenLinesInItsArea) {
@@ -212,7 +213,7 @@ TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
     // Nothing of the two areas reaches below the detail band.
     for (const DrawOp& op : textsBetween(page, dots(kDetailTop), dots(kSummaryTop)))
         EXPECT_LE(op.from.y(), dots(kDetailTop + 619.13 + 537.1));
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, kSummaryTop);
+    EXPECT_DOUBLE_EQ(report::detail::lastPlacements(*f.form->QuickRep1)[2].top, kSummaryTop);
 }
 
 TEST(TransferFormPage, DateLineGrowsRightFromItsFixedLeftEdge) {
