@@ -1,4 +1,5 @@
 #include "richtext.h"
+#include "richtext_p.h"
 #include "textmetrics.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ Printed print(TQRRichText& rich, const OutputDevice& device, QPointF origin = kD
     PageCanvas canvas(printed.page, device);
     BandPrintContext context{canvas, origin};
     rich.print(context);
-    printed.lines = rich.linesDrawn();
+    printed.lines = detail::linesDrawn(rich);
     printed.areaTenths = context.placed(rich.size());
     printed.area = device.mapping.rect(printed.areaTenths);
     return printed;

@@ -7,6 +7,7 @@
 #include "quickrep.h"
 #include "quickrep_p.h"
 #include "richtext.h"
+#include "richtext_p.h"
 #include "rlTeskTr.h"
 
 #include "textmetrics.h"
@@ -186,7 +187,7 @@ TEST(TransferFormPage, RequestSentenceTakesTwoLinesWithoutGrowth) {
 TEST(TransferFormPage, DeclarationOfEmptyTextsPrintsTenLinesInItsArea) {
     FilledForm f;
     const StoredPage& page = f.fill().generate();
-    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), 10);
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlComplem), 10);
     // The area starts 619.13 tenths below the detail band's top, 5.29 in from its left edge.
     const std::vector<DrawOp> lines =
         textsBetween(page, dots(kDetailTop + 619.13), dots(kDetailTop + 619.13 + 537.1));
@@ -194,7 +195,7 @@ TEST(TransferFormPage, DeclarationOfEmptyTextsPrintsTenLinesInItsArea) {
     EXPECT_EQ(lines.front().text, QStringLiteral("em que "));
     EXPECT_EQ(lines.front().from.x(), dots(bandX(5.2916666667)));
     EXPECT_TRUE(textOp(page, QStringLiteral("pela importância de , valor real da alienação.")));
-    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), 0);
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlDcr), 0);
 }
 
 TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
@@ -206,10 +207,10 @@ TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
     const double lineTenths = report::TextMetrics(report::FontSpec{}).lineHeight();
     // As many whole lines as the line height gives: 14 and 13 at 3.94 mm a line.
     EXPECT_NEAR(lineTenths, 39.4, 0.1);
-    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), int(584.7291666667 / lineTenths));
-    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), int(537.1041666667 / lineTenths));
-    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), 14);
-    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), 13);
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlDcr), int(584.7291666667 / lineTenths));
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlComplem), int(537.1041666667 / lineTenths));
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlDcr), 14);
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlComplem), 13);
     // Nothing of the two areas reaches below the detail band.
     for (const DrawOp& op : textsBetween(page, dots(kDetailTop), dots(kSummaryTop)))
         EXPECT_LE(op.from.y(), dots(kDetailTop + 619.13 + 537.1));
