@@ -22,7 +22,7 @@ constexpr double kFitTolerance = 1.0;
 constexpr double kMarkRiseEms = 0.1;
 
 int visibleMarks(const FontSpec& font, QSizeF paper) {
-    const double em = font.pointSize * kTenthsPerInch / 72.0;
+    const double em = pointsToTenths(font.pointSize);
     const double reach = std::max(paper.width(), paper.height());
     return em > 0 ? static_cast<int>(std::ceil(reach / (kMarkRiseEms * em))) : 0;
 }
@@ -211,7 +211,7 @@ void TQRLabel::formLines() {
 
 void TQRLabel::formLines(double zoom, QSizeF paper) {
     const double scale = zoom / 100.0;
-    const double pixelsPerTenth = kDesignDpi / kTenthsPerInch * scale;
+    const double pixelsPerTenth = dotsPerTenth(kDesignDpi) * scale;
     const TextMetrics& metrics = this->metrics();
     SizeValues& box = size();
     const int maxMarks = visibleMarks(font_, paper);

@@ -89,8 +89,8 @@ void PageArea::setPages(const PageStore* pages) {
 QSize PageArea::pageSize100() const {
     if (pageCount() == 0) return paper100_;
     const StoredPage& page = pages_->page(currentPage_ - 1);
-    return QSize(roundHalfEven(page.sizeDots().width() * kDesignDpi / page.dpiX()),
-                 roundHalfEven(page.sizeDots().height() * kDesignDpi / page.dpiY()));
+    return QSize(roundHalfEven(dotsAtResolution(page.sizeDots().width(), page.dpiX(), kDesignDpi)),
+                 roundHalfEven(dotsAtResolution(page.sizeDots().height(), page.dpiY(), kDesignDpi)));
 }
 
 void PageArea::setZoom(int percent) {

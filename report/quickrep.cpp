@@ -124,7 +124,7 @@ ReportSettings TQuickRep::settings() const {
 
 QSizeF TQuickRep::paperSizeTenths() const {
     if (page_.paperSize == QPageSize::Custom) return QSizeF(page_.width, page_.length);
-    const QSizeF portrait = QPageSize(page_.paperSize).size(QPageSize::Millimeter) * 10.0;
+    const QSizeF portrait = millimetresToTenths(QPageSize(page_.paperSize).size(QPageSize::Millimeter));
     return page_.orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
 }
 

@@ -49,7 +49,6 @@ public:
     struct Options {
         bool firstPageHeader = true;
         bool lastPageFooter = true;
-        bool compression = false;
     };
     // Where a band was printed in the last generation: page index from 0, top and printed
     // height (growth included) in tenths from the paper's top edge.
