@@ -386,4 +386,76 @@ TEST(BandGrowth, LabelThatFitsNoLineOnAFreshPageIsGivenUp) {
     EXPECT_TRUE(form.store.page(1).texts().isEmpty());
 }
 
+// A control of any kind, not only a label, may leave part of itself for its band to carry on
+// on the next page; one that places nothing on a fresh page is given up.
+TEST(BandGrowth, AnyUnfinishedControlGoesOnOnTheNextPageUntilItIsDoneOrStuck) {
+    // Prints one of its pieces per page; when stuck, it places nothing on a continuation.
+    struct Pieces : TQRPrintable {
+        using TQRPrintable::TQRPrintable;
+        int left = 0;
+        bool stuck = false;
+        bool progress = false;
+        int prints = 0;
+        void print(BandPrintContext& context) override {
+            ++prints;
+            progress = !(stuck && context.continuation);
+            if (progress) --left;
+        }
+        bool unfinished() const override { return left > 0; }
+        bool madeProgress() const override { return progress; }
+        void abandonRest() override { left = 0; }
+    };
+    struct Case {
+        bool stuck;
+        int pages;
+        int prints;
+    };
+    for (const Case c : {Case{false, 3, 3}, Case{true, 2, 2}}) {
+        SCOPED_TRACE(c.stuck ? "stuck" : "done");
+        TransferForm form;
+        auto* pieces = new Pieces(form.summary);
+        pieces->left = 3;
+        pieces->stuck = c.stuck;
+        form.generate();
+        EXPECT_EQ(form.store.pageCount(), c.pages);
+        EXPECT_EQ(pieces->prints, c.prints);
+        EXPECT_FALSE(pieces->unfinished());
+        // Each continuation starts a page of its own, right under that page's header.
+        const auto& placements = detail::lastPlacements(*form.rep);
+        ASSERT_FALSE(placements.isEmpty());
+        EXPECT_EQ(placements.back().band, form.summary);
+        EXPECT_EQ(placements.back().page, c.pages - 1);
+        EXPECT_DOUBLE_EQ(placements.back().top, 804);
+    }
+}
+
+// A control learns its report's zoom and paper through its band; outside a report it gets the
+// screen's scale and A4 portrait.
+TEST(ReportSettingsOfAControl, ComeFromTheReportOfItsBand) {
+    struct Plain : TQRPrintable {
+        using TQRPrintable::TQRPrintable;
+        void print(BandPrintContext&) override {}
+    };
+    TransferForm form;
+    form.rep->setZoom(150);
+    form.rep->setOrientation(QPageLayout::Landscape);
+    const ReportSettings inReport = (new Plain(form.detail))->reportSettings();
+    EXPECT_TRUE(inReport.inReport);
+    EXPECT_DOUBLE_EQ(inReport.zoom, 150);
+    EXPECT_EQ(inReport.paper, QSizeF(2970, 2100));
+
+    form.rep->setZoom(0);  // no zoom set: the design scale
+    EXPECT_DOUBLE_EQ((new Plain(form.header))->reportSettings().zoom, 100);
+
+    TQRBand looseBand(BandType::Detail);
+    Plain onLooseBand(&looseBand);
+    Plain alone;
+    for (const Plain* control : {&onLooseBand, &alone}) {
+        const ReportSettings settings = control->reportSettings();
+        EXPECT_FALSE(settings.inReport);
+        EXPECT_DOUBLE_EQ(settings.zoom, 100);
+        EXPECT_EQ(settings.paper, QSizeF(2100, 2970));
+    }
+}
+
 }  // namespace
