@@ -53,8 +53,9 @@ void PageView::paintEvent(QPaintEvent* event) {
     painter.fillRect(w + 2, 2, 2, h + 2, Qt::darkGray);
     painter.fillRect(2, h + 2, w + 2, 2, Qt::darkGray);
 
-    const double scaleX = zoom_ / 100.0 * kDesignDpi / page_->dpiX();
-    const double scaleY = zoom_ / 100.0 * kDesignDpi / page_->dpiY();
+    // Screen pixels per page dot at the zoom.
+    const double scaleX = dotsAtResolution(zoom_ / 100.0, page_->dpiX(), kDesignDpi);
+    const double scaleY = dotsAtResolution(zoom_ / 100.0, page_->dpiY(), kDesignDpi);
     // The page is drawn from its stored operations, clipped to what needs drawing; a picture of it
     // kept per zoom would cost a screenful of memory (7 MB at the width of a 1280-pixel screen)
     // to save a replay of about 2 ms.

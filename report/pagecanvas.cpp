@@ -92,7 +92,8 @@ double PageCanvas::drawnWidth(const QString& text, const FontSpec& font) {
     if (!drawnFont_ || !(drawnFont_->spec == font)) {
         const ScaledFont scaled = page_.textFont(font);
         drawnFont_.emplace(DrawnFont{font, scaled.font.pixelSize(),
-                                     scaled.scale * page_.dpiX() / page_.dpiY(), QFontMetricsF(scaled.font)});
+                                     dotsAtResolution(scaled.scale, page_.dpiY(), page_.dpiX()),
+                                     QFontMetricsF(scaled.font)});
     }
     return advanceOf(drawnFont_->metrics, font, drawnFont_->pixelSize, text) * drawnFont_->scale;
 }

@@ -166,7 +166,8 @@ ScaledFont StoredPage::textFont(const FontSpec& font) const {
 
 double StoredPage::textWidth(const QString& text, const FontSpec& font) const {
     const ScaledFont scaled = textFont(font);
-    return QFontMetricsF(scaled.font).horizontalAdvance(text) * scaled.scale * dpiX_ / dpiY_;
+    // The font is sized in vertical dots; its widths become horizontal ones.
+    return dotsAtResolution(QFontMetricsF(scaled.font).horizontalAdvance(text) * scaled.scale, dpiY_, dpiX_);
 }
 
 QImage StoredPage::toImage() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Lengths of a report are held in tenths of a millimetre until the last step onto a device.
-// This header is the one place where they become pixels or device dots.
+// This header is the one place where a length or a font size changes unit: tenths, millimetres,
+// points, design pixels (96 per inch) and device dots.
 
 #include <QPointF>
 #include <QRect>
