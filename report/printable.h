@@ -1,6 +1,7 @@
 #pragma once
-// The base of every control that a band prints: its name, its box in tenths of a millimetre
-// relative to the band's top-left corner, and its printing.
+// The base of every control that a band prints: its box in tenths of a millimetre relative to
+// the band's top-left corner, its printing (with what is left of it for the next page), and the
+// settings of the report it is in, reached through its band.
 
 #include "pagecanvas.h"
 
