@@ -5,6 +5,7 @@
 #include "label.h"
 #include "qrimage.h"
 #include "quickrep.h"
+#include "quickrep_p.h"
 #include "richtext.h"
 #include "rlTeskTr.h"
 #include "shape.h"
@@ -78,7 +79,7 @@ FloorPage FloorPage::fromForm() {
     metricsDevice.setDotsPerMeterY(qRound(kDpi / 0.0254));
     FloorPage page;
     page.sizeDots = device.pageSizeDots;
-    for (const auto& placed : form->QuickRep1->lastPlacements()) {
+    for (const auto& placed : report::detail::lastPlacements(*form->QuickRep1)) {
         const QPointF origin(form->QuickRep1->page().leftMargin, placed.top);
         page.steps.push_back(fillStep(dots(QRectF(origin, QSizeF(placed.band->width(), placed.height)))));
         for (report::TQRPrintable* control : placed.band->controls()) {

@@ -1,7 +1,7 @@
 // libFuzzer target for the report-file reader: any bytes must give a page store or a
 // ReportFileError, never a crash, a hang or a huge allocation. A store that is read must come
 // back unchanged when written and read again.
-#include "reportfile.h"
+#include "reportfile_p.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "band.h"
 
-#include "label.h"
+#include "quickrep.h"
 
 namespace report {
 
@@ -17,23 +17,27 @@ bool TQRBand::print(BandPrintContext& context) {
     context.canvas.fill(QRectF(context.bandOrigin, QSizeF(width_, height_)), color_);
     bool unfinished = false;
     bool progress = false;
-    QList<TQRLabel*> waiting;
+    QList<TQRPrintable*> waiting;
     for (TQRPrintable* control : controls()) {
-        auto* label = qobject_cast<TQRLabel*>(control);
-        if (context.continuation && !(label && label->unfinished())) continue;
+        if (context.continuation && !control->unfinished()) continue;
         control->print(context);
-        if (label) {
-            progress = progress || label->madeProgress();
-            if (label->unfinished()) waiting << label;
+        progress = progress || control->madeProgress();
+        if (control->unfinished()) {
+            waiting << control;
+            unfinished = true;
         }
-        unfinished = unfinished || (label && label->unfinished());
     }
     // A band that goes on on a fresh page and still cannot place a single line never will.
     if (context.continuation && unfinished && !progress) {
-        for (TQRLabel* label : std::as_const(waiting)) label->abandonRest();
+        for (TQRPrintable* control : std::as_const(waiting)) control->abandonRest();
         return false;
     }
     return unfinished;
+}
+
+ReportSettings TQRBand::reportSettings() const {
+    const auto* report = qobject_cast<const TQuickRep*>(parent());
+    return report ? report->settings() : ReportSettings{};
 }
 
 }  // namespace report

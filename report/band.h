@@ -41,6 +41,9 @@ public:
     // unfinished because the band could not grow far enough on this page.
     bool print(BandPrintContext& context);
 
+    // The settings of the report the band is in; the defaults when it is in none.
+    ReportSettings reportSettings() const;
+
 private:
     BandType type_;
     double height_ = 0;

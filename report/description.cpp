@@ -7,6 +7,7 @@
 #include "quickrep.h"
 #include "richtext.h"
 #include "shape.h"
+#include "units.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -51,7 +52,7 @@ FontSpec font(const QJsonObject& object) {
     // A Font.Height of -h pixels at 96 dpi is h * 72 / 96 points; FontSize, where given, wins.
     result.pointSize = object.contains(QStringLiteral("FontSize"))
                            ? object.value(QStringLiteral("FontSize")).toDouble()
-                           : -height * 72.0 / 96.0;
+                           : pixelsToPoints(-height);
     const QJsonArray style = f.value(QStringLiteral("Style")).toArray();
     result.bold = style.contains(QStringLiteral("fsBold"));
     result.italic = style.contains(QStringLiteral("fsItalic"));
@@ -143,7 +144,6 @@ Component readComponent(const QJsonObject& o) {
         const QJsonArray options = o.value(QStringLiteral("Options")).toArray();
         c.options.firstPageHeader = options.contains(QStringLiteral("FirstPageHeader"));
         c.options.lastPageFooter = options.contains(QStringLiteral("LastPageFooter"));
-        c.options.compression = options.contains(QStringLiteral("Compression"));
         c.printIfEmpty = o.value(QStringLiteral("PrintIfEmpty")).toBool(true);
         c.reportTitle = o.value(QStringLiteral("ReportTitle")).toString();
         c.font = font(o);
@@ -156,7 +156,7 @@ Component readComponent(const QJsonObject& o) {
         settings.lastPage = ps.value(QStringLiteral("LastPage")).toInt(0);
         settings.outputBin = OutputBin::Auto;
     } else if (kind == QLatin1String("TQRBand")) {
-        static const QHash<QString, BandType> types = {
+        static const QHash<QString, BandType> kBandTypes = {
             {QStringLiteral("rbTitle"), BandType::Title},
             {QStringLiteral("rbPageHeader"), BandType::PageHeader},
             {QStringLiteral("rbDetail"), BandType::Detail},
@@ -164,8 +164,8 @@ Component readComponent(const QJsonObject& o) {
             {QStringLiteral("rbPageFooter"), BandType::PageFooter}};
         c.kind = Component::Kind::Band;
         const QString type = o.value(QStringLiteral("BandType")).toString();
-        if (!types.contains(type)) invalid(name, QStringLiteral("BandType"));
-        c.bandType = types.value(type);
+        if (!kBandTypes.contains(type)) invalid(name, QStringLiteral("BandType"));
+        c.bandType = kBandTypes.value(type);
         const QJsonArray v = o.value(QStringLiteral("Size.Values")).toArray();
         if (v.size() != 2) invalid(name, QStringLiteral("Size.Values"));
         c.height = number(v[0], name, QStringLiteral("Size.Values"));

@@ -9,6 +9,10 @@
 
 namespace report {
 
+namespace detail {
+struct JpegPictureAccess;
+}
+
 // A fatal error of the JPEG decoder; its message is "JPEG error #N" with the decoder's message code.
 // It is named as the report components name their error classes (E for error); the last-chance
 // handler's message names an error's class ("Exception EJPEG in module ..."), so the name is part
@@ -55,10 +59,10 @@ public:
     // decoding to a palette or from a grayscale file. Decodes on the first call (throws EJPEG) and
     // returns the kept bitmap afterwards. Null for an empty picture.
     const QImage& decoded() const;
-    bool isDecoded() const { return decodeCount_ > 0; }
-    int decodeCount() const { return decodeCount_; }
 
 private:
+    friend struct detail::JpegPictureAccess;
+
     QByteArray bytes_;
     int width_ = 0;
     int height_ = 0;

@@ -1,7 +1,5 @@
 #include "label.h"
 
-#include "band.h"
-#include "quickrep.h"
 #include "textmetrics.h"
 #include "units.h"
 
@@ -19,16 +17,12 @@ constexpr double kEpsilon = 1e-6;
 // A line is printed while its bottom lies no lower than the box's bottom plus this, in tenths.
 constexpr double kFitTolerance = 1.0;
 
-// The paper of a label that is in no report: A4 portrait.
-constexpr double kA4Width = 2100;
-constexpr double kA4Length = 2970;
-
 // Combining marks stacked on one character each stand at least this share of the font's size
 // above (or below) the one before, so only so many can reach the page from their character.
 constexpr double kMarkRiseEms = 0.1;
 
 int visibleMarks(const FontSpec& font, QSizeF paper) {
-    const double em = font.pointSize * kTenthsPerInch / 72.0;
+    const double em = pointsToTenths(font.pointSize);
     const double reach = std::max(paper.width(), paper.height());
     return em > 0 ? static_cast<int>(std::ceil(reach / (kMarkRiseEms * em))) : 0;
 }
@@ -200,32 +194,16 @@ void TQRLabel::setFont(const FontSpec& font) {
     formLines();
 }
 
-double TQRLabel::zoom() const {
-    const auto* band = qobject_cast<const TQRBand*>(parent());
-    const auto* report = band ? qobject_cast<const TQuickRep*>(band->parent()) : nullptr;
-    return report && report->zoom() > 0 ? report->zoom() : 100.0;
-}
-
-bool TQRLabel::inReport() const {
-    const auto* band = qobject_cast<const TQRBand*>(parent());
-    return band && qobject_cast<const TQuickRep*>(band->parent());
-}
-
-QSizeF TQRLabel::paper() const {
-    const auto* band = qobject_cast<const TQRBand*>(parent());
-    const auto* report = band ? qobject_cast<const TQuickRep*>(band->parent()) : nullptr;
-    return report ? report->paperSizeTenths() : QSizeF(kA4Width, kA4Length);
-}
-
 void TQRLabel::formLines() {
-    const double zoom = this->zoom();
-    const QSizeF paper = this->paper();
+    const ReportSettings report = reportSettings();
+    const double zoom = report.zoom;
+    const QSizeF paper = report.paper;
     const double scale = zoom / 100.0;  // screen pixels per design pixel
     const FormedFrom from{caption_,  font_,     size().left, size().width, zoom,
                           autoSize_, wordWrap_, alignment_,  paper};
     if (!formedFrom_ || !(*formedFrom_ == from)) formLines(zoom, paper);
 
-    if (inReport()) {
+    if (report.inReport) {
         const double minimum = metrics().lineHeight() + pixelsToTenths(1) / scale;
         if (size().height < minimum - kEpsilon) size().height = minimum;
     }
@@ -233,7 +211,7 @@ void TQRLabel::formLines() {
 
 void TQRLabel::formLines(double zoom, QSizeF paper) {
     const double scale = zoom / 100.0;
-    const double pixelsPerTenth = kDesignDpi / kTenthsPerInch * scale;
+    const double pixelsPerTenth = dotsPerTenth(kDesignDpi) * scale;
     const TextMetrics& metrics = this->metrics();
     SizeValues& box = size();
     const int maxMarks = visibleMarks(font_, paper);
@@ -360,7 +338,7 @@ void TQRLabel::print(BandPrintContext& context) {
 
     if (!transparent_)
         canvas.fill(QRectF(box.left(), box.top(), box.width(), box.height() + extended), color_);
-    const double limit = widestPossible(paper());
+    const double limit = widestPossible(reportSettings().paper);
     for (qsizetype i = first; i < end; ++i) {
         QString line = lines_.at(i);
         if (line.isEmpty()) continue;  // keeps its place

@@ -69,16 +69,12 @@ public:
 
     // After a print: whether lines are left that wait for the band to go on on a new page,
     // and whether that print drew or skipped any line.
-    bool unfinished() const { return unfinished_; }
-    bool madeProgress() const { return madeProgress_; }
+    bool unfinished() const override { return unfinished_; }
+    bool madeProgress() const override { return madeProgress_; }
     // Gives up the lines that wait for a new page.
-    void abandonRest() { unfinished_ = false; }
+    void abandonRest() override { unfinished_ = false; }
 
 private:
-    double zoom() const;
-    bool inReport() const;
-    // The paper of the report the label is in (A4 portrait when in none).
-    QSizeF paper() const;
     // How wide an AutoSize line is measured at most, in tenths: wider, its box reaches past the
     // page's edges whatever the alignment.
     double widestPossible(QSizeF paper) const;

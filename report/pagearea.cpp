@@ -53,8 +53,9 @@ void PageView::paintEvent(QPaintEvent* event) {
     painter.fillRect(w + 2, 2, 2, h + 2, Qt::darkGray);
     painter.fillRect(2, h + 2, w + 2, 2, Qt::darkGray);
 
-    const double scaleX = zoom_ / 100.0 * kDesignDpi / page_->dpiX();
-    const double scaleY = zoom_ / 100.0 * kDesignDpi / page_->dpiY();
+    // Screen pixels per page dot at the zoom.
+    const double scaleX = dotsAtResolution(zoom_ / 100.0, page_->dpiX(), kDesignDpi);
+    const double scaleY = dotsAtResolution(zoom_ / 100.0, page_->dpiY(), kDesignDpi);
     // The page is drawn from its stored operations, clipped to what needs drawing; a picture of it
     // kept per zoom would cost a screenful of memory (7 MB at the width of a 1280-pixel screen)
     // to save a replay of about 2 ms.
@@ -89,8 +90,8 @@ void PageArea::setPages(const PageStore* pages) {
 QSize PageArea::pageSize100() const {
     if (pageCount() == 0) return paper100_;
     const StoredPage& page = pages_->page(currentPage_ - 1);
-    return QSize(roundHalfEven(page.sizeDots().width() * kDesignDpi / page.dpiX()),
-                 roundHalfEven(page.sizeDots().height() * kDesignDpi / page.dpiY()));
+    return QSize(roundHalfEven(dotsAtResolution(page.sizeDots().width(), page.dpiX(), kDesignDpi)),
+                 roundHalfEven(dotsAtResolution(page.sizeDots().height(), page.dpiY(), kDesignDpi)));
 }
 
 void PageArea::setZoom(int percent) {

@@ -1,6 +1,7 @@
 #include "pagecanvas.h"
 
 #include "textmetrics.h"
+#include "units.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -14,12 +15,12 @@ namespace {
 // One tiny image per resolution stands in for the device when measuring text.
 QPaintDevice* metricsDeviceFor(double dpi) {
     static std::map<int, QImage> images;
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    QImage& image = images[dotsPerMeter];
+    const int perMetre = dotsPerMeter(dpi);
+    QImage& image = images[perMetre];
     if (image.isNull()) {
         image = QImage(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
+        image.setDotsPerMeterX(perMetre);
+        image.setDotsPerMeterY(perMetre);
     }
     return &image;
 }
@@ -82,7 +83,7 @@ void PageCanvas::text(QPointF baselineTenths, const QString& text, const TextMet
     op.font = metrics.font();
     op.color = color;
     const double drawn = drawnWidth(shown, op.font);
-    const double allowed = width * device_.mapping.dpiX / kTenthsPerInch;
+    const double allowed = tenthsToDotsUnrounded(width, device_.mapping.dpiX);
     if (drawn > allowed && drawn > 0) op.stretch = allowed / drawn;
     page_.add(std::move(op));
 }
@@ -91,7 +92,8 @@ double PageCanvas::drawnWidth(const QString& text, const FontSpec& font) {
     if (!drawnFont_ || !(drawnFont_->spec == font)) {
         const ScaledFont scaled = page_.textFont(font);
         drawnFont_.emplace(DrawnFont{font, scaled.font.pixelSize(),
-                                     scaled.scale * page_.dpiX() / page_.dpiY(), QFontMetricsF(scaled.font)});
+                                     dotsAtResolution(scaled.scale, page_.dpiY(), page_.dpiX()),
+                                     QFontMetricsF(scaled.font)});
     }
     return advanceOf(drawnFont_->metrics, font, drawnFont_->pixelSize, text) * drawnFont_->scale;
 }

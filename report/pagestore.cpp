@@ -1,5 +1,7 @@
 #include "pagestore.h"
 
+#include "units.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -39,7 +41,7 @@ namespace {
 
 // A font's size in page dots: p points are p * dpi / 72 dots.
 double emDots(const FontSpec& font, double dpiY) {
-    return font.pointSize * dpiY / 72.0;
+    return pointsToDots(font.pointSize, dpiY);
 }
 
 // The part of a text that is drawn: its first units, a surrogate pair kept whole.
@@ -159,18 +161,19 @@ void StoredPage::replay(QPainter& painter, double scaleX, double scaleY) const {
 }
 
 ScaledFont StoredPage::textFont(const FontSpec& font) const {
-    return font.atPixelSize(font.pointSize * dpiY_ / 72.0);
+    return font.atPixelSize(pointsToDots(font.pointSize, dpiY_));
 }
 
 double StoredPage::textWidth(const QString& text, const FontSpec& font) const {
     const ScaledFont scaled = textFont(font);
-    return QFontMetricsF(scaled.font).horizontalAdvance(text) * scaled.scale * dpiX_ / dpiY_;
+    // The font is sized in vertical dots; its widths become horizontal ones.
+    return dotsAtResolution(QFontMetricsF(scaled.font).horizontalAdvance(text) * scaled.scale, dpiY_, dpiX_);
 }
 
 QImage StoredPage::toImage() const {
     QImage image(sizeDots_, QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dpiX_ / 0.0254));
-    image.setDotsPerMeterY(qRound(dpiY_ / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter(dpiX_));
+    image.setDotsPerMeterY(dotsPerMeter(dpiY_));
     image.fill(Qt::white);
     QPainter painter(&image);
     replay(painter);

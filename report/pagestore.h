@@ -34,7 +34,8 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
 
-    // The font made at its point size for the device that a QFont is used with.
+    // The font at its point size, bold and italic as set and never hinted; the device it is
+    // drawn on turns the point size into pixels.
     QFont toFont() const;
     // The font with an em of exactly pixels (not rounded) in the painter's coordinates.
     ScaledFont atPixelSize(double pixels) const;

@@ -1,11 +1,13 @@
 #pragma once
-// The base of every control that a band prints: its name, its box in tenths of a millimetre
-// relative to the band's top-left corner, and its printing.
+// The base of every control that a band prints: its box in tenths of a millimetre relative to
+// the band's top-left corner, its printing (with what is left of it for the next page), and the
+// settings of the report it is in, reached through its band.
 
 #include "pagecanvas.h"
 
 #include <QObject>
 #include <QRectF>
+#include <QSizeF>
 
 namespace report {
 
@@ -33,6 +35,16 @@ struct BandPrintContext {
     QRectF placed(const SizeValues& size) const { return size.rect().translated(bandOrigin); }
 };
 
+// What a control needs to know of the report it is in.
+struct ReportSettings {
+    // Scale of the design surface in percent.
+    double zoom = 100;
+    // The paper, in tenths of a millimetre (A4 portrait for a control in no report).
+    QSizeF paper{2100, 2970};
+    // Whether the control sits on a band of a report.
+    bool inReport = false;
+};
+
 class TQRPrintable : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +58,17 @@ public:
     virtual void prepare() {}
     // Prints the control onto the band being printed.
     virtual void print(BandPrintContext& context) = 0;
+
+    // After a print: whether the control has more to print when its band goes on on a new
+    // page, and whether that print placed any of it. A control that always prints whole keeps
+    // the defaults.
+    virtual bool unfinished() const { return false; }
+    virtual bool madeProgress() const { return false; }
+    // Gives up what waits for a new page.
+    virtual void abandonRest() {}
+
+    // The settings of the report the control's band is in; the defaults when it is in none.
+    ReportSettings reportSettings() const;
 
 private:
     SizeValues size_;

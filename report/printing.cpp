@@ -264,8 +264,8 @@ OutputDevice printerDevice(QPrinter& printer) {
 void setUpPrinter(QPrinter& printer, QSizeF paperTenths, QPageLayout::Orientation orientation,
                   const PrinterSettings& settings, const QString& documentName) {
     // The paper named by its portrait size; A4 is recognised as A4.
-    const QSizeF portraitMm(std::min(paperTenths.width(), paperTenths.height()) / 10.0,
-                            std::max(paperTenths.width(), paperTenths.height()) / 10.0);
+    const QSizeF portraitMm(tenthsToMillimetres(std::min(paperTenths.width(), paperTenths.height())),
+                            tenthsToMillimetres(std::max(paperTenths.width(), paperTenths.height())));
     printer.setPageSize(QPageSize(portraitMm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
     printer.setPageOrientation(orientation);
     printer.setCopyCount(std::max(1, settings.copies));

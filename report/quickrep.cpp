@@ -118,9 +118,13 @@ QList<TQRBand*> TQuickRep::bands() const {
     return result;
 }
 
+ReportSettings TQuickRep::settings() const {
+    return ReportSettings{zoom_ > 0 ? zoom_ : 100.0, paperSizeTenths(), true};
+}
+
 QSizeF TQuickRep::paperSizeTenths() const {
     if (page_.paperSize == QPageSize::Custom) return QSizeF(page_.width, page_.length);
-    const QSizeF portrait = QPageSize(page_.paperSize).size(QPageSize::Millimeter) * 10.0;
+    const QSizeF portrait = millimetresToTenths(QPageSize(page_.paperSize).size(QPageSize::Millimeter));
     return page_.orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
 }
 

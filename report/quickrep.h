@@ -12,6 +12,7 @@
 // lastPageFooter).
 
 #include "pagestore.h"
+#include "printable.h"
 #include "printersettings.h"
 #include "reportsource.h"
 
@@ -24,6 +25,9 @@
 namespace report {
 
 class TQRBand;
+namespace detail {
+struct QuickRepAccess;
+}
 
 class TQuickRep : public QObject, public ReportSource {
     Q_OBJECT
@@ -45,7 +49,6 @@ public:
     struct Options {
         bool firstPageHeader = true;
         bool lastPageFooter = true;
-        bool compression = false;
     };
     // Where a band was printed in the last generation: page index from 0, top and printed
     // height (growth included) in tenths from the paper's top edge.
@@ -74,6 +77,9 @@ public:
     double zoom() const { return zoom_; }
     void setZoom(double zoom) { zoom_ = zoom; }
 
+    // What the controls on the report's bands need to know of it.
+    ReportSettings settings() const;
+
     // The bands in declaration (child) order.
     QList<TQRBand*> bands() const;
 
@@ -91,9 +97,9 @@ public:
                   const std::function<bool()>& cancelled) override;
     bool isGenerating() const override { return generating_; }
 
-    const QList<BandPlacement>& lastPlacements() const { return placements_; }
-
 private:
+    friend struct detail::QuickRepAccess;
+
     PageSetup page_;
     Options options_;
     bool printIfEmpty_ = true;

@@ -1,4 +1,5 @@
 #include "reportfile.h"
+#include "reportfile_p.h"
 
 #include "units.h"
 

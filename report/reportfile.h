@@ -14,8 +14,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-class QFileDevice;
-
 namespace report {
 
 class ReportFileError : public framework::Error {
@@ -63,15 +61,5 @@ void saveReportFile(const PageStore& store, const QString& path);
 // pipe cannot hold the program; its header is checked before the rest is read. Throws
 // ReportFileError (NotFound: "File does not exist").
 PageStore loadReportFile(const QString& path);
-
-namespace detail {
-// The checksum that the file's header carries over the rest of the file (CRC-32, as zlib's).
-quint32 reportFileChecksum(QByteArrayView data);
-// Writes all of data, offering what a short write left again, so that a failure carries the
-// system's reason in file.errorString(). False when it fails.
-bool writeCompletely(QFileDevice& file, QByteArrayView data);
-// Size of the fixed header: magic number, version, checksum.
-inline constexpr qsizetype kReportFileHeaderSize = 16;
-}  // namespace detail
 
 }  // namespace report

@@ -10,6 +10,10 @@
 
 namespace report {
 
+namespace detail {
+struct RichTextAccess;
+}
+
 class TQRRichText : public TQRPrintable {
     Q_OBJECT
 public:
@@ -39,10 +43,9 @@ public:
     // would cross the bottom edge and everything after it are left off.
     void print(BandPrintContext& context) override;
 
-    // How many lines the last print drew, empty ones included.
-    int linesDrawn() const { return linesDrawn_; }
-
 private:
+    friend struct detail::RichTextAccess;
+
     QString text_;  // as given; cut into paragraphs where it is read
     FontSpec font_;
     Qt::Alignment alignment_ = Qt::AlignLeft;

@@ -80,14 +80,14 @@ namespace {
 
 // The size in pixels that the screen gives a font of p points: p * 96 / 72, to a whole pixel.
 int screenPixelSize(const FontSpec& font) {
-    return std::max(1, qRound(font.pointSize * kDesignDpi / 72.0));
+    return std::max(1, qRound(pointsToDots(font.pointSize, kDesignDpi)));
 }
 
 // The cell of the font at its exact point size (ascent, then ascent plus descent), in tenths.
 std::pair<double, double> exactCell(const FontSpec& font) {
-    const ScaledFont exact = font.atPixelSize(font.pointSize * TextMetrics::kReferenceDpi / 72.0);
+    const ScaledFont exact = font.atPixelSize(pointsToDots(font.pointSize, TextMetrics::kReferenceDpi));
     const QFontMetricsF metrics(exact.font);
-    const double tenthsPerUnit = exact.scale * kTenthsPerInch / TextMetrics::kReferenceDpi;
+    const double tenthsPerUnit = dotsToTenths(exact.scale, TextMetrics::kReferenceDpi);
     return {metrics.ascent() * tenthsPerUnit, (metrics.ascent() + metrics.descent()) * tenthsPerUnit};
 }
 
@@ -95,9 +95,9 @@ std::pair<double, double> exactCell(const FontSpec& font) {
 
 TextMetrics::TextMetrics(const FontSpec& font)
     : spec_(font),
-      font_(font.atPixelSize(screenPixelSize(font) * kReferenceDpi / kDesignDpi)),
+      font_(font.atPixelSize(dotsAtResolution(screenPixelSize(font), kDesignDpi, kReferenceDpi))),
       metrics_(font_.font),
-      tenthsPerUnit_(font_.scale * kTenthsPerInch / kReferenceDpi) {
+      tenthsPerUnit_(dotsToTenths(font_.scale, kReferenceDpi)) {
     std::tie(ascent_, lineHeight_) = exactCell(font);
 }
 

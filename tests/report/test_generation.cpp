@@ -3,6 +3,7 @@
 #include "label.h"
 #include "pagecanvas.h"
 #include "quickrep.h"
+#include "quickrep_p.h"
 
 #include "textmetrics.h"
 
@@ -33,7 +34,7 @@ struct TransferForm {
     }
     // Generates for the 96-dpi screen page.
     void generate() { ASSERT_TRUE(rep->generate(store, OutputDevice::screen(rep->paperSizeTenths()), {})); }
-    const TQuickRep::BandPlacement& placed(int index) const { return rep->lastPlacements().at(index); }
+    const TQuickRep::BandPlacement& placed(int index) const { return detail::lastPlacements(*rep).at(index); }
 
     std::unique_ptr<TQuickRep> rep = std::make_unique<TQuickRep>();
     TQRBand* header = nullptr;
@@ -57,7 +58,7 @@ struct Expected {
 };
 
 void expectPlacements(const TransferForm& form, const std::vector<Expected>& expected) {
-    ASSERT_EQ(form.rep->lastPlacements().size(), static_cast<qsizetype>(expected.size()));
+    ASSERT_EQ(detail::lastPlacements(*form.rep).size(), static_cast<qsizetype>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
         const auto& p = form.placed(static_cast<int>(i));
         SCOPED_TRACE(testing::Message() << "band " << i);
@@ -114,7 +115,7 @@ TEST(TransferFormPages, EveryGenerationStartsAFreshStore) {
     form.generate();
     form.generate();
     EXPECT_EQ(form.store.pageCount(), 1);
-    EXPECT_EQ(form.rep->lastPlacements().size(), 3);
+    EXPECT_EQ(detail::lastPlacements(*form.rep).size(), 3);
     EXPECT_FALSE(form.rep->isGenerating());
 }
 
@@ -143,7 +144,7 @@ TEST(PageRules, HeaderOnEveryPageAndOnTheFirstOnlyWithFirstPageHeader) {
         form.generate();
         ASSERT_EQ(form.store.pageCount(), 2);
         std::vector<std::pair<TQRBand*, int>> seen;
-        for (const auto& p : form.rep->lastPlacements()) seen.emplace_back(p.band, p.page);
+        for (const auto& p : detail::lastPlacements(*form.rep)) seen.emplace_back(p.band, p.page);
         std::vector<std::pair<TQRBand*, int>> expected;
         if (firstPageHeader) expected.emplace_back(form.header, 0);
         expected.emplace_back(form.detail, 0);
@@ -166,7 +167,7 @@ TEST(PageRules, BandsPrintInTitleDetailSummaryOrderWhateverTheirDeclarationOrder
     }
     PageStore store;
     ASSERT_TRUE(rep->generate(store, OutputDevice::screen(rep->paperSizeTenths()), {}));
-    const auto& p = rep->lastPlacements();
+    const auto& p = detail::lastPlacements(*rep);
     ASSERT_EQ(p.size(), 3);
     EXPECT_EQ(p[0].band, title);
     EXPECT_EQ(p[1].band, detail);
@@ -185,7 +186,7 @@ TEST(PageRules, PageFooterLowersTheBottomLimitAndPrintsThere) {
         form.generate();
         ASSERT_EQ(form.store.pageCount(), 2);
         std::vector<std::tuple<TQRBand*, int, double>> footers;
-        for (const auto& p : form.rep->lastPlacements())
+        for (const auto& p : detail::lastPlacements(*form.rep))
             if (p.band == footer) footers.emplace_back(p.band, p.page, p.top);
         std::vector<std::tuple<TQRBand*, int, double>> expected = {{footer, 0, 2370}};
         if (lastPageFooter) expected.emplace_back(footer, 1, 2370);
@@ -211,7 +212,7 @@ TEST(PageRules, BandThatFitsExactlyStaysOnThePage) {
         form.rep->page().bottomMargin = c.bottomMargin;
         form.generate();
         EXPECT_EQ(form.store.pageCount(), c.pages);
-        const auto& placements = form.rep->lastPlacements();
+        const auto& placements = detail::lastPlacements(*form.rep);
         ASSERT_FALSE(placements.isEmpty());
         const auto& last = placements.back();
         EXPECT_EQ(last.band, form.*c.summary.band);
@@ -276,7 +277,7 @@ TEST(PageRules, CancelledGenerationStopsAndSaysSo) {
         return ++asked == 2;  // after the detail band
     }));
     EXPECT_FALSE(form.rep->isGenerating());
-    EXPECT_EQ(form.rep->lastPlacements().size(), 2);
+    EXPECT_EQ(detail::lastPlacements(*form.rep).size(), 2);
 }
 
 TEST(PageRules, ErrorInAControlLeavesTheReportIdle) {
@@ -357,7 +358,7 @@ TEST(BandGrowth, BandThatCannotGrowGoesOnOnTheNextPageWithOnlyItsUnfinishedLabel
     // The fixed label prints once; the second page starts with its own page header.
     EXPECT_EQ(form.store.page(0).texts().count(QStringLiteral("fixed")), 1);
     EXPECT_EQ(form.store.page(1).texts().count(QStringLiteral("fixed")), 0);
-    const auto& last = form.rep->lastPlacements();
+    const auto& last = detail::lastPlacements(*form.rep);
     EXPECT_EQ(last.at(last.size() - 2).band, form.header);
     EXPECT_EQ(last.back().band, form.summary);
     EXPECT_EQ(last.back().page, 1);
@@ -383,6 +384,78 @@ TEST(BandGrowth, LabelThatFitsNoLineOnAFreshPageIsGivenUp) {
     ASSERT_TRUE(form.rep->generate(form.store, device, {}));
     EXPECT_EQ(form.store.pageCount(), 2);
     EXPECT_TRUE(form.store.page(1).texts().isEmpty());
+}
+
+// A control of any kind, not only a label, may leave part of itself for its band to carry on
+// on the next page; one that places nothing on a fresh page is given up.
+TEST(BandGrowth, AnyUnfinishedControlGoesOnOnTheNextPageUntilItIsDoneOrStuck) {
+    // Prints one of its pieces per page; when stuck, it places nothing on a continuation.
+    struct Pieces : TQRPrintable {
+        using TQRPrintable::TQRPrintable;
+        int left = 0;
+        bool stuck = false;
+        bool progress = false;
+        int prints = 0;
+        void print(BandPrintContext& context) override {
+            ++prints;
+            progress = !(stuck && context.continuation);
+            if (progress) --left;
+        }
+        bool unfinished() const override { return left > 0; }
+        bool madeProgress() const override { return progress; }
+        void abandonRest() override { left = 0; }
+    };
+    struct Case {
+        bool stuck;
+        int pages;
+        int prints;
+    };
+    for (const Case c : {Case{false, 3, 3}, Case{true, 2, 2}}) {
+        SCOPED_TRACE(c.stuck ? "stuck" : "done");
+        TransferForm form;
+        auto* pieces = new Pieces(form.summary);
+        pieces->left = 3;
+        pieces->stuck = c.stuck;
+        form.generate();
+        EXPECT_EQ(form.store.pageCount(), c.pages);
+        EXPECT_EQ(pieces->prints, c.prints);
+        EXPECT_FALSE(pieces->unfinished());
+        // Each continuation starts a page of its own, right under that page's header.
+        const auto& placements = detail::lastPlacements(*form.rep);
+        ASSERT_FALSE(placements.isEmpty());
+        EXPECT_EQ(placements.back().band, form.summary);
+        EXPECT_EQ(placements.back().page, c.pages - 1);
+        EXPECT_DOUBLE_EQ(placements.back().top, 804);
+    }
+}
+
+// A control learns its report's zoom and paper through its band; outside a report it gets the
+// screen's scale and A4 portrait.
+TEST(ReportSettingsOfAControl, ComeFromTheReportOfItsBand) {
+    struct Plain : TQRPrintable {
+        using TQRPrintable::TQRPrintable;
+        void print(BandPrintContext&) override {}
+    };
+    TransferForm form;
+    form.rep->setZoom(150);
+    form.rep->setOrientation(QPageLayout::Landscape);
+    const ReportSettings inReport = (new Plain(form.detail))->reportSettings();
+    EXPECT_TRUE(inReport.inReport);
+    EXPECT_DOUBLE_EQ(inReport.zoom, 150);
+    EXPECT_EQ(inReport.paper, QSizeF(2970, 2100));
+
+    form.rep->setZoom(0);  // no zoom set: the design scale
+    EXPECT_DOUBLE_EQ((new Plain(form.header))->reportSettings().zoom, 100);
+
+    TQRBand looseBand(BandType::Detail);
+    Plain onLooseBand(&looseBand);
+    Plain alone;
+    for (const Plain* control : {&onLooseBand, &alone}) {
+        const ReportSettings settings = control->reportSettings();
+        EXPECT_FALSE(settings.inReport);
+        EXPECT_DOUBLE_EQ(settings.zoom, 100);
+        EXPECT_EQ(settings.paper, QSizeF(2100, 2970));
+    }
 }
 
 }  // namespace

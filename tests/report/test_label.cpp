@@ -3,6 +3,7 @@
 #include "label.h"
 #include "pagecanvas.h"
 #include "quickrep.h"
+#include "quickrep_p.h"
 #include "textmetrics.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +285,7 @@ TEST(LabelPrinting, OnlyLinesEndingWithinOneTenthBelowTheBoxArePrinted) {
         EXPECT_EQ(report.generate().texts(), QStringList({"1", "2", "3", "4"}).mid(0, c.printed));
         EXPECT_EQ(report.label->lines().size(), 4);
         // Nothing moves: the band advanced by its own height.
-        EXPECT_DOUBLE_EQ(report.rep->lastPlacements().front().height, 1000);
+        EXPECT_DOUBLE_EQ(detail::lastPlacements(*report.rep).front().height, 1000);
     }
 }
 
@@ -375,7 +376,7 @@ TEST(LabelPrinting, StretchingLabelFillsTheStripItAdds) {
     ASSERT_EQ(page.ops().size(), 5u);
     EXPECT_EQ(page.ops()[1].rect, DeviceMapping{}.rect(grown));
     EXPECT_EQ(page.ops()[1].color, QColor(Qt::white));
-    EXPECT_DOUBLE_EQ(report.rep->lastPlacements().front().height, 1000 + 2 * h);
+    EXPECT_DOUBLE_EQ(detail::lastPlacements(*report.rep).front().height, 1000 + 2 * h);
 }
 
 // Captions no one would type still give a page, at once.

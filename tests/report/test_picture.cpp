@@ -1,6 +1,7 @@
 // The report picture and its JPEG: what is read when a report form is made, when the emblem is
 // decoded, where it lands on the page, and what the user is told when a JPEG is damaged.
 #include "jpegpicture.h"
+#include "jpegpicture_p.h"
 #include "pagecanvas.h"
 #include "qrimage.h"
 
@@ -121,8 +122,8 @@ TEST_P(PictureHeader, CreationReadsTheHeaderAndDecodesNothing) {
     EXPECT_EQ(picture->height(), c.height);
     EXPECT_EQ(picture->grayscale(), c.grayscale);
     EXPECT_EQ(picture->progressive(), c.progressive);
-    EXPECT_FALSE(picture->isDecoded());
-    EXPECT_EQ(picture->decodeCount(), 0);
+    EXPECT_FALSE(detail::isDecoded(*picture));
+    EXPECT_EQ(detail::decodeCount(*picture), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PictureHeader,
@@ -214,10 +215,10 @@ TEST(EmblemDecoding, FirstPrintDecodesAndLaterPrintsOnOtherDevicesReuseTheBitmap
     const auto image = emblemControl(emblemJpeg());
     Page preview(96), printer(600), again(96);
     preview.print(*image);
-    EXPECT_EQ(image->picture()->decodeCount(), 1);
+    EXPECT_EQ(detail::decodeCount(*image->picture()), 1);
     printer.print(*image);
     again.print(*image);
-    EXPECT_EQ(image->picture()->decodeCount(), 1);
+    EXPECT_EQ(detail::decodeCount(*image->picture()), 1);
     const qint64 bitmap = preview.stored.ops().front().image.cacheKey();
     EXPECT_EQ(printer.stored.ops().front().image.cacheKey(), bitmap);
     EXPECT_EQ(again.stored.ops().front().image.cacheKey(), bitmap);
@@ -228,10 +229,10 @@ TEST(EmblemDecoding, AnotherPictureDecodesForItself) {
     Page page(96);
     page.print(*first);
     const auto second = emblemControl(emblemJpeg());
-    EXPECT_EQ(second->picture()->decodeCount(), 0);
+    EXPECT_EQ(detail::decodeCount(*second->picture()), 0);
     page.print(*second);
-    EXPECT_EQ(second->picture()->decodeCount(), 1);
-    EXPECT_EQ(first->picture()->decodeCount(), 1);
+    EXPECT_EQ(detail::decodeCount(*second->picture()), 1);
+    EXPECT_EQ(detail::decodeCount(*first->picture()), 1);
     EXPECT_NE(page.stored.ops().at(0).image.cacheKey(), page.stored.ops().at(1).image.cacheKey());
     EXPECT_EQ(page.stored.ops().at(0).image, page.stored.ops().at(1).image);
 }
@@ -395,7 +396,7 @@ TEST_P(DamagedScanData, FirstDrawFailsWithTheDecoderMessage) {
         EXPECT_EQ(error.message().toStdString(), c.expected) << c.file;
     }
     EXPECT_TRUE(page.stored.ops().empty());
-    EXPECT_FALSE(image->picture()->isDecoded());
+    EXPECT_FALSE(detail::isDecoded(*image->picture()));
     // A later generation meets the same error again rather than a half-made bitmap.
     EXPECT_EQ(errorText([&] { page.print(*image); }), c.expected);
 }
@@ -412,7 +413,7 @@ TEST(DamagedPicture, ScanCutHalfwayDecodesWithoutAnError) {
     EXPECT_NO_THROW(page.print(*image));
     ASSERT_EQ(page.stored.ops().size(), 1u);
     EXPECT_EQ(page.stored.ops().front().image.size(), QSize(24, 16));
-    EXPECT_EQ(image->picture()->decodeCount(), 1);
+    EXPECT_EQ(detail::decodeCount(*image->picture()), 1);
 }
 
 // --- Pictures that draw nothing, and unstretched pictures ----------------------------------------

@@ -2,6 +2,7 @@
 // a sound report file is refused with a reason, quickly and without a large allocation.
 #include "pagecanvas.h"
 #include "reportfile.h"
+#include "reportfile_p.h"
 #include "test_preview_support.h"
 
 #include "textmetrics.h"

@@ -1,5 +1,5 @@
-#include "composition.h"
 #include "richtext.h"
+#include "richtext_p.h"
 #include "textmetrics.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ Printed print(TQRRichText& rich, const OutputDevice& device, QPointF origin = kD
     PageCanvas canvas(printed.page, device);
     BandPrintContext context{canvas, origin};
     rich.print(context);
-    printed.lines = rich.linesDrawn();
+    printed.lines = detail::linesDrawn(rich);
     printed.areaTenths = context.placed(rich.size());
     printed.area = device.mapping.rect(printed.areaTenths);
     return printed;
@@ -104,6 +104,14 @@ const QString kClosing = QStringLiteral(
     "Declaro(amos), sob as penas da lei, serem verdadeiras as declarações inseridas na presente tesk de "
     "transmissão.");
 
+// The transfer form's declaration with every input empty: four paragraphs and the closing one,
+// each pair parted by an empty paragraph.
+const QString kEmptyDeclaration =
+    QStringLiteral(
+        "em que \n\nadquire de \n\npor escritura de \n\npela importância de , valor real da "
+        "alienação.\n\n") +
+    kClosing;
+
 }  // namespace
 
 // ---- Setting the text ---------------------------------------------------------------------
@@ -148,7 +156,7 @@ TEST(RichTextParagraphs, NewTextReplacesThePreviousOne) {
 
 TEST(RichTextParagraphs, DeclarationWithEmptyInputsGivesNineParagraphs) {
     TQRRichText rich;
-    rich.setLinesText(composition::ComposeDeclaration({}, {}, {}, {}));
+    rich.setLinesText(kEmptyDeclaration);
     const QStringList expected = {"em que ",
                                   "",
                                   "adquire de ",
@@ -252,7 +260,7 @@ TEST(RichTextPrint, AreaHeightDecidesHowManyLinesShowOnEveryDevice) {
 }
 
 TEST(RichTextPrint, DeclarationWithEmptyInputsPrintsTenLines) {
-    const QString declaration = composition::ComposeDeclaration({}, {}, {}, {});
+    const QString& declaration = kEmptyDeclaration;
     for (const OutputDevice& device : {screen96(), printer600()}) {
         SCOPED_TRACE(device.mapping.dpiY);
         const Printed printed = print(declaration, kQrlComplem, device);

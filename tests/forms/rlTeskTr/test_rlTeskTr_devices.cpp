@@ -6,6 +6,7 @@
 #include "label.h"
 #include "printing.h"
 #include "quickrep.h"
+#include "quickrep_p.h"
 #include "richtext.h"
 #include "rlTeskTr.h"
 #include "test_printing_pdf_support.h"
@@ -86,7 +87,7 @@ struct Form {
     };
     std::vector<Box> boxes() const {
         std::vector<Box> result;
-        for (const auto& placed : form->QuickRep1->lastPlacements()) {
+        for (const auto& placed : report::detail::lastPlacements(*form->QuickRep1)) {
             const double growth = placed.height - placed.band->height();
             for (const report::TQRPrintable* control : placed.band->controls()) {
                 if (!qobject_cast<const report::TQRLabel*>(control) &&

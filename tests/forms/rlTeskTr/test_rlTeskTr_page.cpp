@@ -5,7 +5,9 @@
 #include "label.h"
 #include "qrimage.h"
 #include "quickrep.h"
+#include "quickrep_p.h"
 #include "richtext.h"
+#include "richtext_p.h"
 #include "rlTeskTr.h"
 
 #include "textmetrics.h"
@@ -86,7 +88,7 @@ double bandX(double left) {
 TEST(TransferFormPage, BandsStandAtTenMillimetresEightyPointFourAndOneNinetySevenPointNine) {
     FilledForm f;
     f.fill().names({}, {}, {}).date("05", "Março", "2024").generate();
-    const auto& placements = f.form->QuickRep1->lastPlacements();
+    const auto& placements = report::detail::lastPlacements(*f.form->QuickRep1);
     ASSERT_EQ(placements.size(), 3);
     EXPECT_EQ(placements[0].band, f.form->PageHeaderBand1);
     EXPECT_DOUBLE_EQ(placements[0].top, 100);
@@ -103,7 +105,7 @@ TEST(TransferFormPage, WhatEverIsTypedThePortraitReportIsOnePage) {
     FilledForm f;
     const QString huge(200000, QChar('x'));
     f.fill(huge, huge, huge, huge, huge).names(huge, huge, huge).date(huge, "Maio", huge).generate();
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, kSummaryTop);
+    EXPECT_DOUBLE_EQ(report::detail::lastPlacements(*f.form->QuickRep1)[2].top, kSummaryTop);
 }
 
 TEST(TransferFormPage, LandscapePutsTheSummaryOnASecondPageUnderItsOwnHeader) {
@@ -114,7 +116,7 @@ TEST(TransferFormPage, LandscapePutsTheSummaryOnASecondPageUnderItsOwnHeader) {
     ASSERT_TRUE(f.form->QuickRep1->generate(f.store, device, [] { return false; }));
     ASSERT_EQ(f.store.pageCount(), 2);
     EXPECT_EQ(f.store.page(0).sizeDots(), QSize(dots(2970), dots(2100)));
-    const auto& p = f.form->QuickRep1->lastPlacements();
+    const auto& p = report::detail::lastPlacements(*f.form->QuickRep1);
     ASSERT_EQ(p.size(), 4);
     EXPECT_EQ(p[2].band, f.form->PageHeaderBand1);
     EXPECT_EQ(p[2].page, 1);
@@ -179,13 +181,13 @@ TEST(TransferFormPage, RequestSentenceTakesTwoLinesWithoutGrowth) {
     for (const QString& line : f.form->QRLabel6->lines())
         EXPECT_TRUE(textOp(page, line)) << line.toStdString();
     EXPECT_EQ(f.form->QRLabel7->lines().size(), 1);
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[1].top, kDetailTop);
+    EXPECT_DOUBLE_EQ(report::detail::lastPlacements(*f.form->QuickRep1)[1].top, kDetailTop);
 }
 
 TEST(TransferFormPage, DeclarationOfEmptyTextsPrintsTenLinesInItsArea) {
     FilledForm f;
     const StoredPage& page = f.fill().generate();
-    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), 10);
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlComplem), 10);
     // The area starts 619.13 tenths below the detail band's top, 5.29 in from its left edge.
     const std::vector<DrawOp> lines =
         textsBetween(page, dots(kDetailTop + 619.13), dots(kDetailTop + 619.13 + 537.1));
@@ -193,7 +195,7 @@ TEST(TransferFormPage, DeclarationOfEmptyTextsPrintsTenLinesInItsArea) {
     EXPECT_EQ(lines.front().text, QStringLiteral("em que "));
     EXPECT_EQ(lines.front().from.x(), dots(bandX(5.2916666667)));
     EXPECT_TRUE(textOp(page, QStringLiteral("pela importância de , valor real da alienação.")));
-    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), 0);
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlDcr), 0);
 }
 
 TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
@@ -205,14 +207,14 @@ TEST(TransferFormPage, LongTextsAreCutAtTheLastWholeLineOfTheirArea) {
     const double lineTenths = report::TextMetrics(report::FontSpec{}).lineHeight();
     // As many whole lines as the line height gives: 14 and 13 at 3.94 mm a line.
     EXPECT_NEAR(lineTenths, 39.4, 0.1);
-    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), int(584.7291666667 / lineTenths));
-    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), int(537.1041666667 / lineTenths));
-    EXPECT_EQ(f.form->qrlDcr->linesDrawn(), 14);
-    EXPECT_EQ(f.form->qrlComplem->linesDrawn(), 13);
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlDcr), int(584.7291666667 / lineTenths));
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlComplem), int(537.1041666667 / lineTenths));
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlDcr), 14);
+    EXPECT_EQ(report::detail::linesDrawn(*f.form->qrlComplem), 13);
     // Nothing of the two areas reaches below the detail band.
     for (const DrawOp& op : textsBetween(page, dots(kDetailTop), dots(kSummaryTop)))
         EXPECT_LE(op.from.y(), dots(kDetailTop + 619.13 + 537.1));
-    EXPECT_DOUBLE_EQ(f.form->QuickRep1->lastPlacements()[2].top, kSummaryTop);
+    EXPECT_DOUBLE_EQ(report::detail::lastPlacements(*f.form->QuickRep1)[2].top, kSummaryTop);
 }
 
 TEST(TransferFormPage, DateLineGrowsRightFromItsFixedLeftEdge) {
