@@ -74,17 +74,10 @@ void FirstPage(benchmark::State& state) {
             },
             [](QWidget* w) { closeLater(w->window()); });
         {
-            // What the print command does: compose, create and fill a form, preview it.
-            using namespace composition;
-            const QString declaration =
-                ComposeDeclaration(in.emQue, in.adquire, in.escritura, in.importancia);
+            // What the print command does: create a form, fill it with the composed texts,
+            // preview it.
             const auto form = std::make_unique<TFormRelTeskTransmissao>(nullptr);
-            form->qrlDcr->setLinesText(in.dcr);
-            form->qrlComplem->setLinesText(declaration);
-            form->qrlData->setCaption(ComposeDateLine(in.day, in.month, in.year));
-            form->qrlTransm->setCaption(ComposeTransmCaption(in.transm));
-            form->qrlAdq->setCaption(ComposeAdqCaption(in.adq));
-            form->qrlTitular->setCaption(ComposeTitularCaption(in.titular));
+            bench::fill(*form, in);
             form->QuickRep1->Preview();
         }
         if (!watch.painted()) {

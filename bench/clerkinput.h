@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class TFormRelTeskTransmissao;
+
 namespace bench {
 
 struct ClerkInput {
@@ -26,6 +28,9 @@ struct ClerkInput {
     // Every field at the length limit of the main window, the description in many short lines.
     static ClerkInput longest();
 };
+
+// What the print command writes into a new report form: the composed texts of input.
+void fill(TFormRelTeskTransmissao& form, const ClerkInput& input);
 
 // The print command without its preview: composes the texts, creates and fills a report form,
 // generates its page into store for the screen and destroys the form again.
