@@ -6,11 +6,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace report {
 
 namespace {
+
+// Texts are narrowed in steps of one part in this many.
+constexpr double kStretchSteps = 256;
 
 // One tiny image per resolution stands in for the device when measuring text.
 QPaintDevice* metricsDeviceFor(double dpi) {
@@ -84,7 +89,9 @@ void PageCanvas::text(QPointF baselineTenths, const QString& text, const TextMet
     op.color = color;
     const double drawn = drawnWidth(shown, op.font);
     const double allowed = tenthsToDotsUnrounded(width, device_.mapping.dpiX);
-    if (drawn > allowed && drawn > 0) op.stretch = allowed / drawn;
+    // Narrowed in steps of 1/256, rounded down: lines narrowed alike share the painter's cached
+    // glyphs, and none comes out wider than it was formed.
+    if (drawn > allowed && drawn > 0) op.stretch = std::max(1.0, std::floor(allowed / drawn * kStretchSteps)) / kStretchSteps;
     page_.add(std::move(op));
 }
 
