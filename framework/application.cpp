@@ -1,4 +1,5 @@
 #include "application.h"
+#include "application_p.h"
 #include "fontpreload.h"
 #include "lazyicon.h"
 #include "messagebox_p.h"
@@ -50,8 +51,8 @@ const QEvent::Type quitRequest = static_cast<QEvent::Type>(QEvent::registerEvent
 constexpr int hintHideDelay = 2500;  // ms a hint stays up
 constexpr char16_t fullStop = u'.';
 
-MessageBoxHook& messageBoxHook() {
-    static MessageBoxHook hook;
+detail::MessageBoxHook& messageBoxHook() {
+    static detail::MessageBoxHook hook;
     return hook;
 }
 
@@ -88,7 +89,7 @@ public:
 
 QString currentTitle() {
     if (const Application* app = Application::instance()) return app->title();
-    return Application::defaultTitle(QCoreApplication::applicationFilePath());
+    return detail::defaultTitle(QCoreApplication::applicationFilePath());
 }
 
 // Whether c's code in Windows-1252 lies above that of the full stop. Every character outside
@@ -102,7 +103,7 @@ bool codeAboveFullStop(QChar c) {
 void showDefaultError(std::exception_ptr error) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
-    const QString text = Application::messageWithFullStop(errorMessage(error));
+    const QString text = detail::messageWithFullStop(detail::errorMessage(error));
 
     const QPointer<QWidget> active = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
@@ -139,7 +140,7 @@ Application::Application(int& argc, char** argv)
 Application::Application(int& argc, char** argv, std::unique_ptr<detail::FontConfigurationPreload> fonts)
     : QApplication(argc, argv) {
     fonts->finish();
-    title_ = defaultTitle(applicationFilePath());
+    title_ = detail::defaultTitle(applicationFilePath());
     // The title is not made the display name: Qt would add it to every window's caption.
     // Only the main window's close (or the end of the desktop session) ends the program.
     setQuitOnLastWindowClosed(false);
@@ -200,14 +201,6 @@ Application* Application::instance() {
     return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
-QString Application::defaultTitle(const QString& executablePath) {
-    QString name = QFileInfo(executablePath).fileName();
-    const qsizetype stop = name.indexOf(fullStop);
-    if (stop >= 0) name.truncate(stop);
-    if (name.isEmpty()) return name;
-    return name.left(1) + name.mid(1).toLower();
-}
-
 void Application::terminate() {
     postEvent(this, new QEvent(quitRequest));
 }
@@ -248,11 +241,6 @@ void Application::waitWhile(const std::function<bool()>& keepWaiting) {
 
 void Application::handleException(std::exception_ptr error) {
     showDefaultError(error);
-}
-
-QString Application::messageWithFullStop(const QString& message) {
-    if (!message.isEmpty() && codeAboveFullStop(message.back())) return message + QChar(fullStop);
-    return message;
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -304,6 +292,21 @@ QString applicationTitle() {
     return QGuiApplication::applicationDisplayName();
 }
 
+namespace detail {
+
+QString defaultTitle(const QString& executablePath) {
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype stop = name.indexOf(fullStop);
+    if (stop >= 0) name.truncate(stop);
+    if (name.isEmpty()) return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString messageWithFullStop(const QString& message) {
+    if (!message.isEmpty() && codeAboveFullStop(message.back())) return message + QChar(fullStop);
+    return message;
+}
+
 QString errorMessage(std::exception_ptr error) {
     if (!error) return {};
     try {
@@ -322,8 +325,6 @@ QString errorMessage(std::exception_ptr error) {
 void setMessageBoxHook(MessageBoxHook hook) {
     messageBoxHook() = std::move(hook);
 }
-
-namespace detail {
 
 void showErrorBox(const QString& title, const QString& text, QWidget* owner) {
     if (const MessageBoxHook& hook = messageBoxHook()) {

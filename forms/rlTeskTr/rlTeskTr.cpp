@@ -1,4 +1,5 @@
 #include "rlTeskTr.h"
+#include "rlTeskTr_p.h"
 
 #include "application.h"
 #include "band.h"
@@ -57,6 +58,6 @@ TFormRelTeskTransmissao::~TFormRelTeskTransmissao() {
     --live;
 }
 
-int TFormRelTeskTransmissao::liveCount() {
+int rlTeskTr::detail::liveCount() {
     return live;
 }

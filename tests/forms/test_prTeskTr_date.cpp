@@ -1,5 +1,6 @@
 // The default date that FormCreate puts into the day, month and year fields.
 #include "application.h"
+#include "messagebox_p.h"
 #include "windowtest.h"
 
 #include <QLineEdit>
@@ -24,9 +25,10 @@ private:
 class ErrorBoxes {
 public:
     ErrorBoxes() {
-        framework::setMessageBoxHook([this](const QString&, const QString& text) { texts.append(text); });
+        framework::detail::setMessageBoxHook(
+            [this](const QString&, const QString& text) { texts.append(text); });
     }
-    ~ErrorBoxes() { framework::setMessageBoxHook({}); }
+    ~ErrorBoxes() { framework::detail::setMessageBoxHook({}); }
     QStringList texts;
 };
 

@@ -1,4 +1,5 @@
 // The title, the run loop with its terminating state, and nested waits.
+#include "application_p.h"
 #include "test_fixture.h"
 
 #if defined(TESK_HAVE_FONTCONFIG)
@@ -27,7 +28,7 @@ void PrintTo(const TitleCase& c, std::ostream* os) {
 class DefaultTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(DefaultTitle, IsFileNameUpToFirstFullStopWithTheRestInLowerCase) {
-    EXPECT_EQ(Application::defaultTitle(QString::fromUtf8(GetParam().path)),
+    EXPECT_EQ(framework::detail::defaultTitle(QString::fromUtf8(GetParam().path)),
               QString::fromUtf8(GetParam().title));
 }
 
@@ -54,7 +55,7 @@ void PrintTo(const FullStopCase& c, std::ostream* os) {
 class FullStop : public ::testing::TestWithParam<FullStopCase> {};
 
 TEST_P(FullStop, IsAddedAfterCharactersAboveTheFullStopInWindows1252) {
-    EXPECT_EQ(Application::messageWithFullStop(QString::fromUtf8(GetParam().message)),
+    EXPECT_EQ(framework::detail::messageWithFullStop(QString::fromUtf8(GetParam().message)),
               QString::fromUtf8(GetParam().shown));
 }
 
