@@ -1,11 +1,11 @@
 #include "monthlist.h"
 
-#include <QApplication>
+#include "applicationowned.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <utility>
@@ -33,16 +33,6 @@ public:
     }
 };
 
-// One style for every month list, living as long as the application, so that no list outlives it.
-QStyle* listPopupStyle() {
-    static QPointer<ListPopupStyle> style;
-    if (!style) {
-        style = new ListPopupStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 qint64 steadyMs() {
     static QElapsedTimer timer;
     if (!timer.isValid()) timer.start();
@@ -53,7 +43,7 @@ qint64 steadyMs() {
 
 MonthList::MonthList(QWidget* parent) : QComboBox(parent), clock_(steadyMs) {
     setEditable(false);
-    setStyle(listPopupStyle());
+    setStyle(applicationOwned<ListPopupStyle>());  // one style for every month list
     setItemDelegate(new TextHighRows(this));
 }
 
