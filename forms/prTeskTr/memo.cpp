@@ -101,7 +101,7 @@ void Memo::keyPressEvent(QKeyEvent* event) {
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint() && fittingStart(text, room()).size() < text.size()) {
-        event->accept();  // refused without a word, like the old field
+        event->accept();  // the key is refused silently
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

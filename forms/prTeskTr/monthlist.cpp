@@ -12,7 +12,7 @@
 
 namespace {
 
-// Rows of the opened list as high as the font's text, as the old list drew them.
+// Rows of the opened list as high as the font's text, with no padding around it.
 class TextHighRows : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -1,5 +1,5 @@
 #pragma once
-// The month drop-down: a list of names only, with the old program's incremental search. Each typed
+// The month drop-down: a list of names only, with an incremental search. Each typed
 // character is added to a search text, which starts afresh when 500 ms or more have passed since
 // the previous key; the first name that begins with it, whatever the case, is selected. A key that
 // matches no name is left to the list's standard handling; Backspace takes the last character off

@@ -140,7 +140,8 @@ void TFormTeskTransmissao::scaleLayout(int textHeight) {
 void TFormTeskTransmissao::fitLabelsToCaptions() {
     // Each label is as large as its caption; a right-aligned one keeps its right edge. Label8's
     // first line ends in a no-break space: a right-aligned label would drop a plain trailing
-    // blank, and the old window counted it, so "Titular do" ends one blank short of "Cartório".
+    // blank, and the blank counts in the caption's width, so "Titular do" ends one blank short of
+    // "Cartório".
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7,
                           ui->Label8, ui->Label9}) {
         const QFontMetrics metrics(label->font());

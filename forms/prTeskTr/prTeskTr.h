@@ -3,12 +3,11 @@
 // its toolbar or its menu "&Arquivo", prints the transfer form, clears the texts or closes the
 // program. Its components, places, limits and captions come from the Designer form prTeskTr.ui.
 //
-// The old window's 33 components are here by their names: the widgets and actions carry them as
-// object names (FormTeskTransmissao itself, MainMenu1, Arquivo1, Imprimir1, Limpar1, Sair1,
-// ToolBar1, ToolButton1 to 3, Label1 to 9, the fields below, StatusBar1, RichEdit1); ImageList1 is
-// the resource folder ":/ImageList1" that holds the three toolbar images; XPManifest1 has no
-// counterpart at run time: the visual-styles manifest it stood for is part of the Windows resource
-// script of the program.
+// The window's 33 components keep their names: the widgets and actions carry them as object names
+// (FormTeskTransmissao itself, MainMenu1, Arquivo1, Imprimir1, Limpar1, Sair1, ToolBar1, ToolButton1 to 3,
+// Label1 to 9, the fields below, StatusBar1, RichEdit1); ImageList1 is the resource folder ":/ImageList1"
+// that holds the three toolbar images; XPManifest1 has no counterpart at run time: the visual-styles manifest
+// it stood for is part of the Windows resource script of the program.
 
 #include <QDate>
 #include <QMainWindow>

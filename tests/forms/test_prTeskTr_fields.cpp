@@ -1,4 +1,4 @@
-// What the fields take from the clerk: length limits as the old fields counted them, line breaks,
+// What the fields take from the clerk: length limits with a line break counted as two, line breaks,
 // wrapping, pasting, and the month list's incremental search.
 #include "timebudget.h"
 #include "windowtest.h"
