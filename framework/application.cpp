@@ -46,10 +46,10 @@ namespace framework {
 
 namespace {
 
-const QEvent::Type quitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-constexpr int hintHideDelay = 2500;  // ms a hint stays up
-constexpr char16_t fullStop = u'.';
+constexpr int kHintHideDelayMs = 2500;  // how long a hint stays up
+constexpr char16_t kFullStop = u'.';
 
 detail::MessageBoxHook& messageBoxHook() {
     static detail::MessageBoxHook hook;
@@ -80,7 +80,7 @@ public:
             case SH_ToolTip_WakeUpDelay:
                 return kHintShowDelayMs;
             case SH_ToolTip_FallAsleepDelay:
-                return hintHideDelay;
+                return kHintHideDelayMs;
             default:
                 return QProxyStyle::styleHint(hint, option, widget, returnData);
         }
@@ -97,7 +97,7 @@ QString currentTitle() {
 // marks such as the euro sign or the ellipsis take 0x80-0x9F); a character that has no code
 // there at all would be replaced by "?", which lies above too.
 bool codeAboveFullStop(QChar c) {
-    return c.unicode() > fullStop;
+    return c.unicode() > kFullStop;
 }
 
 void showDefaultError(std::exception_ptr error) {
@@ -202,7 +202,7 @@ Application* Application::instance() {
 }
 
 void Application::terminate() {
-    postEvent(this, new QEvent(quitRequest));
+    postEvent(this, new QEvent(kQuitRequest));
 }
 
 int Application::run() {
@@ -247,7 +247,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     // Hints stay up for a fixed time, whatever their length.
     if (event->type() == QEvent::ToolTip && receiver->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(receiver);
-        if (widget->toolTipDuration() < 0) widget->setToolTipDuration(hintHideDelay);
+        if (widget->toolTipDuration() < 0) widget->setToolTipDuration(kHintHideDelayMs);
     }
     try {
         return QApplication::notify(receiver, event);
@@ -259,7 +259,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 bool Application::event(QEvent* event) {
     // Our own quit request, or the system's (the desktop session ends).
-    if (event->type() == quitRequest || event->type() == QEvent::Quit) {
+    if (event->type() == kQuitRequest || event->type() == QEvent::Quit) {
         sessionEnds();
         event->accept();
         return true;
@@ -296,14 +296,14 @@ namespace detail {
 
 QString defaultTitle(const QString& executablePath) {
     QString name = QFileInfo(executablePath).fileName();
-    const qsizetype stop = name.indexOf(fullStop);
+    const qsizetype stop = name.indexOf(kFullStop);
     if (stop >= 0) name.truncate(stop);
     if (name.isEmpty()) return name;
     return name.left(1) + name.mid(1).toLower();
 }
 
 QString messageWithFullStop(const QString& message) {
-    if (!message.isEmpty() && codeAboveFullStop(message.back())) return message + QChar(fullStop);
+    if (!message.isEmpty() && codeAboveFullStop(message.back())) return message + QChar(kFullStop);
     return message;
 }
 

@@ -69,7 +69,7 @@ void MonthList::keyPressEvent(QKeyEvent* event) {
     }
 
     const qint64 now = clock_();
-    if (!anyKeyYet_ || now - lastKeyMs_ >= searchRestartMs) search_.clear();
+    if (!anyKeyYet_ || now - lastKeyMs_ >= kSearchRestartMs) search_.clear();
     anyKeyYet_ = true;
     lastKeyMs_ = now;
 

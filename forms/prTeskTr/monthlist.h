@@ -21,7 +21,7 @@ public:
     using Clock = std::function<qint64()>;
 
     // The pause after which typing starts a new search.
-    static constexpr qint64 searchRestartMs = 500;
+    static constexpr qint64 kSearchRestartMs = 500;
 
     explicit MonthList(QWidget* parent = nullptr);
 

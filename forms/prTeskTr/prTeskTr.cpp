@@ -22,8 +22,8 @@
 namespace {
 
 // The layout's numbers and the window font hold at this density.
-constexpr int designDotsPerInch = 96;
-constexpr int designFontPixels = 11;
+constexpr int kDesignDotsPerInch = 96;
+constexpr int kDesignFontPixels = 11;
 
 // value * numerator / denominator, rounded half away from zero.
 int mulDiv(int value, int numerator, int denominator) {
@@ -92,7 +92,7 @@ QFont TFormTeskTransmissao::windowFont(qreal dotsPerInch) {
     font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
                       QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(mulDiv(designFontPixels, qRound(dotsPerInch), designDotsPerInch));
+    font.setPixelSize(mulDiv(kDesignFontPixels, qRound(dotsPerInch), kDesignDotsPerInch));
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     return font;
@@ -100,10 +100,10 @@ QFont TFormTeskTransmissao::windowFont(qreal dotsPerInch) {
 
 QRect TFormTeskTransmissao::scaledToTextHeight(const QRect& designRect, int textHeight) {
     // Edges are scaled, not sizes, so that neighbours stay neighbours.
-    const int left = mulDiv(designRect.x(), textHeight, designTextHeight);
-    const int top = mulDiv(designRect.y(), textHeight, designTextHeight);
-    const int right = mulDiv(designRect.x() + designRect.width(), textHeight, designTextHeight);
-    const int bottom = mulDiv(designRect.y() + designRect.height(), textHeight, designTextHeight);
+    const int left = mulDiv(designRect.x(), textHeight, kDesignTextHeight);
+    const int top = mulDiv(designRect.y(), textHeight, kDesignTextHeight);
+    const int right = mulDiv(designRect.x() + designRect.width(), textHeight, kDesignTextHeight);
+    const int bottom = mulDiv(designRect.y() + designRect.height(), textHeight, kDesignTextHeight);
     return QRect(left, top, right - left, bottom - top);
 }
 
@@ -114,14 +114,14 @@ QPoint TFormTeskTransmissao::centredOrigin(const QRect& screen, const QSize& out
 
 void TFormTeskTransmissao::applyFonts() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    setFont(windowFont(screen ? screen->logicalDotsPerInchY() : designDotsPerInch));
+    setFont(windowFont(screen ? screen->logicalDotsPerInchY() : kDesignDotsPerInch));
     ui->MainMenu1->setFont(systemFont());
     ui->StatusBar1->setFont(systemFont());
 }
 
 void TFormTeskTransmissao::scaleLayout(int textHeight) {
     QSize client(779, 506);
-    if (textHeight != designTextHeight) {
+    if (textHeight != kDesignTextHeight) {
         const QRect scaledClient = scaledToTextHeight(QRect(QPoint(0, 0), client), textHeight);
         client = scaledClient.size();
         const auto scale = [textHeight](QWidget* widget) {

@@ -40,7 +40,7 @@ public:
     static std::function<QDate()> today;
 
     // The layout's numbers hold for a window font whose text is 13 pixels high.
-    static constexpr int designTextHeight = 13;
+    static constexpr int kDesignTextHeight = 13;
 
     // The window's font: a sans-serif stand-in for "MS Sans Serif" 11 pixels high at 96 dots per
     // inch, its height scaled with the screen's dots per inch.
