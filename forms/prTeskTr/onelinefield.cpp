@@ -59,6 +59,12 @@ QTextOption lineOption(Qt::LayoutDirection direction) {
     return option;
 }
 
+// event as it would be at place, all else kept.
+QMouseEvent movedTo(const QMouseEvent& event, QPointF place) {
+    return QMouseEvent(event.type(), place, event.scenePosition(), event.globalPosition(), event.button(),
+                       event.buttons(), event.modifiers(), event.source(), event.pointingDevice());
+}
+
 }  // namespace
 
 OneLineField::OneLineField(QWidget* parent) : QLineEdit(parent) {
@@ -443,25 +449,19 @@ QPointF OneLineField::inLine(QPointF position) const {
 }
 
 void OneLineField::mousePressEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
-                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-                      event->source(), event->pointingDevice());
+    QMouseEvent moved = movedTo(*event, inLine(event->position()));
     QLineEdit::mousePressEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }
 
 void OneLineField::mouseMoveEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
-                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-                      event->source(), event->pointingDevice());
+    QMouseEvent moved = movedTo(*event, inLine(event->position()));
     QLineEdit::mouseMoveEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }
 
 void OneLineField::mouseDoubleClickEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
-                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-                      event->source(), event->pointingDevice());
+    QMouseEvent moved = movedTo(*event, inLine(event->position()));
     QLineEdit::mouseDoubleClickEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }
