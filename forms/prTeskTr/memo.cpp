@@ -1,5 +1,7 @@
 #include "memo.h"
 
+#include "inputmethod.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -108,16 +110,8 @@ void Memo::keyPressEvent(QKeyEvent* event) {
 }
 
 void Memo::inputMethodEvent(QInputMethodEvent* event) {
-    const QString commit = event->commitString();
-    const QString fitting = fittingStart(withLineFeeds(commit), room());
-    if (fitting == commit) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent cut(event->preeditString(), event->attributes());
-    cut.setCommitString(fitting, event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&cut);
-    event->accept();
+    const QString fitting = fittingStart(withLineFeeds(event->commitString()), room());
+    handOnWithCommit(event, fitting, [this](QInputMethodEvent* e) { QPlainTextEdit::inputMethodEvent(e); });
 }
 
 void Memo::insertFromMimeData(const QMimeData* source) {

@@ -1,5 +1,7 @@
 #include "onelinefield.h"
 
+#include "inputmethod.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -138,16 +140,8 @@ void OneLineField::inputMethodEvent(QInputMethodEvent* event) {
         }
         update();
     }
-    const QString commit = event->commitString();
-    const QString kept = oneLine(commit);
-    if (kept == commit) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent oneLineEvent(event->preeditString(), event->attributes());
-    oneLineEvent.setCommitString(kept, event->replacementStart(), event->replacementLength());
-    QLineEdit::inputMethodEvent(&oneLineEvent);
-    event->accept();
+    handOnWithCommit(event, oneLine(event->commitString()),
+                     [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
 }
 
 bool OneLineField::dropFitsWhole(const QString& text) const {
