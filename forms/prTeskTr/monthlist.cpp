@@ -1,6 +1,7 @@
 #include "monthlist.h"
 
 #include "applicationowned.h"
+#include "prTeskTr_p.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
-#include <utility>
 
 namespace {
 
@@ -41,7 +41,12 @@ qint64 steadyMs() {
 
 }  // namespace
 
-MonthList::MonthList(QWidget* parent) : QComboBox(parent), clock_(steadyMs) {
+std::function<qint64()>& prTeskTr::detail::monthListClock() {
+    static std::function<qint64()> clock = steadyMs;
+    return clock;
+}
+
+MonthList::MonthList(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setStyle(applicationOwned<ListPopupStyle>());  // one style for every month list
     setItemDelegate(new TextHighRows(this));
@@ -54,10 +59,6 @@ void MonthList::changeEvent(QEvent* event) {
         setItemDelegate(new TextHighRows(this));
 }
 
-void MonthList::setClock(Clock clock) {
-    clock_ = std::move(clock);
-}
-
 void MonthList::keyPressEvent(QKeyEvent* event) {
     const bool backspace = event->key() == Qt::Key_Backspace;
     const QString typed = event->text();
@@ -68,7 +69,7 @@ void MonthList::keyPressEvent(QKeyEvent* event) {
         return;
     }
 
-    const qint64 now = clock_();
+    const qint64 now = prTeskTr::detail::monthListClock()();
     if (!anyKeyYet_ || now - lastKeyMs_ >= kSearchRestartMs) search_.clear();
     anyKeyYet_ = true;
     lastKeyMs_ = now;

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QString>
-#include <functional>
 
 class QEvent;
 class QKeyEvent;
@@ -17,23 +16,16 @@ class MonthList : public QComboBox {
     Q_OBJECT
 
 public:
-    // Milliseconds on a clock that never goes back.
-    using Clock = std::function<qint64()>;
-
     // The pause after which typing starts a new search.
     static constexpr qint64 kSearchRestartMs = 500;
 
     explicit MonthList(QWidget* parent = nullptr);
-
-    // Replaces the clock that times the keys (for tests).
-    void setClock(Clock clock);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    Clock clock_;
     QString search_;
     qint64 lastKeyMs_ = 0;
     bool anyKeyYet_ = false;

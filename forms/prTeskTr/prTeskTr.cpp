@@ -1,4 +1,5 @@
 #include "prTeskTr.h"
+#include "prTeskTr_p.h"
 
 #include "application.h"
 #include "memo.h"
@@ -41,7 +42,10 @@ QFont systemFont() {
 
 }  // namespace
 
-std::function<QDate()> TFormTeskTransmissao::today = [] { return QDate::currentDate(); };
+std::function<QDate()>& prTeskTr::detail::today() {
+    static std::function<QDate()> source = [] { return QDate::currentDate(); };
+    return source;
+}
 
 TFormTeskTransmissao::TFormTeskTransmissao(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFormTeskTransmissao>()) {
@@ -181,7 +185,7 @@ void TFormTeskTransmissao::ToolButton2Click() {
 
 void TFormTeskTransmissao::FormCreate() {
     // One reading of the clock: day, month and year always name the same date.
-    const QDate date = today();
+    const QDate date = prTeskTr::detail::today()();
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         throw framework::Error(QStringLiteral("Invalid argument to date encode"));
     // ASCII digits with leading zeros, whatever the regional settings say.

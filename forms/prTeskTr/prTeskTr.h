@@ -9,12 +9,10 @@
 // that holds the three toolbar images; XPManifest1 has no counterpart at run time: the visual-styles manifest
 // it stood for is part of the Windows resource script of the program.
 
-#include <QDate>
 #include <QMainWindow>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <functional>
 #include <memory>
 
 class QCloseEvent;
@@ -35,9 +33,6 @@ public:
     // default error handler and the window is still made.
     explicit TFormTeskTransmissao(QWidget* parent = nullptr);
     ~TFormTeskTransmissao() override;
-
-    // Where FormCreate reads today's local date; tests put a fixed date here.
-    static std::function<QDate()> today;
 
     // The layout's numbers hold for a window font whose text is 13 pixels high.
     static constexpr int kDesignTextHeight = 13;

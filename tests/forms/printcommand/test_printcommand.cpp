@@ -7,6 +7,7 @@
 #include "messagebox_p.h"
 #include "monthlist.h"
 #include "prTeskTr.h"
+#include "prTeskTr_p.h"
 #include "previewwindow_p.h"
 #include "printable.h"
 #include "rlTeskTr.h"
@@ -57,7 +58,7 @@ QStringList pageTexts(const PreviewWindow* window) {
 class PrintCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        TFormTeskTransmissao::today = [] { return QDate(2024, 3, 5); };
+        prTeskTr::detail::today() = [] { return QDate(2024, 3, 5); };
         window = std::make_unique<TFormTeskTransmissao>();
         window->memDcr->setPlainText(QStringLiteral("Lote 12 da quadra 4"));
         window->memEmQue->setPlainText(QStringLiteral("o imóvel"));
