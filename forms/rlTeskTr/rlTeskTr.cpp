@@ -1,9 +1,9 @@
 #include "rlTeskTr.h"
 #include "rlTeskTr_p.h"
 
-#include "application.h"
 #include "band.h"
 #include "description.h"
+#include "host.h"
 #include "label.h"
 #include "qrimage.h"
 #include "quickrep.h"

@@ -1,5 +1,5 @@
 // The default date that FormCreate puts into the day, month and year fields.
-#include "application.h"
+#include "host.h"
 #include "messagebox_p.h"
 #include "windowtest.h"
 

@@ -1,8 +1,8 @@
 // The report form comes from its description: the 22 components in order, and a damaged
 // emblem that stops the form from being made at all.
-#include "application.h"
 #include "band.h"
 #include "description.h"
+#include "host.h"
 #include "label.h"
 #include "pagecanvas.h"
 #include "pagestore.h"
