@@ -3,9 +3,12 @@
 // dialog, its page drawn in paintRequested the plain way (the print path's floor), shown until the
 // first paint of its page view.
 #include "clerkinput.h"
+#include "composition.h"
 #include "floorpage.h"
+#include "label.h"
 #include "previewwindow_p.h"
 #include "quickrep.h"
+#include "richtext.h"
 #include "rlTeskTr.h"
 
 #include <benchmark/benchmark.h>
@@ -72,7 +75,16 @@ void FirstPage(benchmark::State& state) {
             [](QWidget* w) { closeLater(w->window()); });
         {
             // What the print command does: compose, create and fill a form, preview it.
-            const auto form = bench::filledForm(in);
+            using namespace composition;
+            const QString declaration =
+                ComposeDeclaration(in.emQue, in.adquire, in.escritura, in.importancia);
+            const auto form = std::make_unique<TFormRelTeskTransmissao>(nullptr);
+            form->qrlDcr->setLinesText(in.dcr);
+            form->qrlComplem->setLinesText(declaration);
+            form->qrlData->setCaption(ComposeDateLine(in.day, in.month, in.year));
+            form->qrlTransm->setCaption(ComposeTransmCaption(in.transm));
+            form->qrlAdq->setCaption(ComposeAdqCaption(in.adq));
+            form->qrlTitular->setCaption(ComposeTitularCaption(in.titular));
             form->QuickRep1->Preview();
         }
         if (!watch.painted()) {

@@ -87,21 +87,16 @@ ClerkInput ClerkInput::longest() {
     return in;
 }
 
-std::unique_ptr<TFormRelTeskTransmissao> filledForm(const ClerkInput& in) {
+void printPath(const ClerkInput& in, report::PageStore& store) {
     using namespace composition;
     const QString declaration = ComposeDeclaration(in.emQue, in.adquire, in.escritura, in.importancia);
-    auto form = std::make_unique<TFormRelTeskTransmissao>(nullptr);
+    const auto form = std::make_unique<TFormRelTeskTransmissao>(nullptr);
     form->qrlDcr->setLinesText(in.dcr);
     form->qrlComplem->setLinesText(declaration);
     form->qrlData->setCaption(ComposeDateLine(in.day, in.month, in.year));
     form->qrlTransm->setCaption(ComposeTransmCaption(in.transm));
     form->qrlAdq->setCaption(ComposeAdqCaption(in.adq));
     form->qrlTitular->setCaption(ComposeTitularCaption(in.titular));
-    return form;
-}
-
-void printPath(const ClerkInput& in, report::PageStore& store) {
-    const auto form = filledForm(in);
     const report::OutputDevice device = report::OutputDevice::screen(form->QuickRep1->paperSizeTenths());
     if (!form->QuickRep1->generate(store, device, [] { return false; }) || store.pageCount() != 1)
         throw std::runtime_error("the transfer form did not come out as one page");

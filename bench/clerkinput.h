@@ -5,9 +5,6 @@
 #include "pagestore.h"
 
 #include <QString>
-#include <memory>
-
-class TFormRelTeskTransmissao;
 
 namespace bench {
 
@@ -29,10 +26,6 @@ struct ClerkInput {
     // Every field at the length limit of the main window, the description in many short lines.
     static ClerkInput longest();
 };
-
-// What the print command does before its preview: composes the texts, creates a report form and
-// fills it.
-std::unique_ptr<TFormRelTeskTransmissao> filledForm(const ClerkInput& input);
 
 // The print command without its preview: composes the texts, creates and fills a report form,
 // generates its page into store for the screen and destroys the form again.
