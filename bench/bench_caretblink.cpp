@@ -87,29 +87,27 @@ void TypeAndEraseAtStart(benchmark::State& state) {
 }
 BENCHMARK(TypeAndEraseAtStart)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
-// The caret to the start and back to the end: two moves, each across the whole year.
-void HomeAndEnd(benchmark::State& state) {
+// The caret moved by key there and by key back, the field painted after each move.
+void moveThereAndBack(benchmark::State& state, Qt::Key there, Qt::Key back) {
     YearField field(int(state.range(0)));
     if (!field.ready(state)) return;
     for (auto _ : state) {
-        QTest::keyClick(field.year, Qt::Key_Home);
+        QTest::keyClick(field.year, there);
         YearField::paint();
-        QTest::keyClick(field.year, Qt::Key_End);
+        QTest::keyClick(field.year, back);
         YearField::paint();
     }
+}
+
+// The caret to the start and back to the end: two moves, each across the whole year.
+void HomeAndEnd(benchmark::State& state) {
+    moveThereAndBack(state, Qt::Key_Home, Qt::Key_End);
 }
 BENCHMARK(HomeAndEnd)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 // The caret one place left and back right, at the end of the year.
 void LeftAndRight(benchmark::State& state) {
-    YearField field(int(state.range(0)));
-    if (!field.ready(state)) return;
-    for (auto _ : state) {
-        QTest::keyClick(field.year, Qt::Key_Left);
-        YearField::paint();
-        QTest::keyClick(field.year, Qt::Key_Right);
-        YearField::paint();
-    }
+    moveThereAndBack(state, Qt::Key_Left, Qt::Key_Right);
 }
 BENCHMARK(LeftAndRight)->Arg(4)->Arg(200000)->Unit(benchmark::kMicrosecond);
 

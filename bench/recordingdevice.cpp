@@ -21,42 +21,35 @@ public:
     void updateState(const QPaintEngineState&) override {}
     Type type() const override { return QPaintEngine::User; }
 
+    // A new operation of kind at the end of the record.
+    RecordedOp& add(RecordedOp::Kind kind) {
+        RecordedOp& op = ops.emplace_back();
+        op.kind = kind;
+        return op;
+    }
+
     void drawRects(const QRectF* rects, int count) override {
-        for (int i = 0; i < count; ++i) {
-            RecordedOp op;
-            op.kind = RecordedOp::Kind::Fill;
-            op.rect = rects[i];
-            ops.push_back(std::move(op));
-        }
+        for (int i = 0; i < count; ++i) add(RecordedOp::Kind::Fill).rect = rects[i];
     }
     void drawRects(const QRect* rects, int count) override {
         for (int i = 0; i < count; ++i) drawRects(std::array{QRectF(rects[i])}.data(), 1);
     }
     void drawLines(const QLineF* lines, int count) override {
-        for (int i = 0; i < count; ++i) {
-            RecordedOp op;
-            op.kind = RecordedOp::Kind::Line;
-            op.line = lines[i];
-            ops.push_back(std::move(op));
-        }
+        for (int i = 0; i < count; ++i) add(RecordedOp::Kind::Line).line = lines[i];
     }
     void drawLines(const QLine* lines, int count) override {
         for (int i = 0; i < count; ++i) drawLines(std::array{QLineF(lines[i])}.data(), 1);
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
-        RecordedOp op;
-        op.kind = RecordedOp::Kind::Text;
+        RecordedOp& op = add(RecordedOp::Kind::Text);
         op.position = p;
         op.text = item.text();
         op.font = item.font();
-        ops.push_back(std::move(op));
     }
     void drawImage(const QRectF& r, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override {
-        RecordedOp op;
-        op.kind = RecordedOp::Kind::Picture;
+        RecordedOp& op = add(RecordedOp::Kind::Picture);
         op.rect = r;
         op.image = image;
-        ops.push_back(std::move(op));
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}

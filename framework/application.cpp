@@ -1,4 +1,5 @@
 #include "application.h"
+#include "application_p.h"
 #include "fontpreload.h"
 #include "lazyicon.h"
 #include "messagebox_p.h"
@@ -45,13 +46,13 @@ namespace framework {
 
 namespace {
 
-const QEvent::Type quitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-constexpr int hintHideDelay = 2500;  // ms a hint stays up
-constexpr char16_t fullStop = u'.';
+constexpr int kHintHideDelayMs = 2500;  // how long a hint stays up
+constexpr char16_t kFullStop = u'.';
 
-MessageBoxHook& messageBoxHook() {
-    static MessageBoxHook hook;
+detail::MessageBoxHook& messageBoxHook() {
+    static detail::MessageBoxHook hook;
     return hook;
 }
 
@@ -79,7 +80,7 @@ public:
             case SH_ToolTip_WakeUpDelay:
                 return kHintShowDelayMs;
             case SH_ToolTip_FallAsleepDelay:
-                return hintHideDelay;
+                return kHintHideDelayMs;
             default:
                 return QProxyStyle::styleHint(hint, option, widget, returnData);
         }
@@ -88,7 +89,7 @@ public:
 
 QString currentTitle() {
     if (const Application* app = Application::instance()) return app->title();
-    return Application::defaultTitle(QCoreApplication::applicationFilePath());
+    return detail::defaultTitle(QCoreApplication::applicationFilePath());
 }
 
 // Whether c's code in Windows-1252 lies above that of the full stop. Every character outside
@@ -96,13 +97,13 @@ QString currentTitle() {
 // marks such as the euro sign or the ellipsis take 0x80-0x9F); a character that has no code
 // there at all would be replaced by "?", which lies above too.
 bool codeAboveFullStop(QChar c) {
-    return c.unicode() > fullStop;
+    return c.unicode() > kFullStop;
 }
 
 void showDefaultError(std::exception_ptr error) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
-    const QString text = Application::messageWithFullStop(errorMessage(error));
+    const QString text = detail::messageWithFullStop(detail::errorMessage(error));
 
     const QPointer<QWidget> active = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
@@ -139,7 +140,7 @@ Application::Application(int& argc, char** argv)
 Application::Application(int& argc, char** argv, std::unique_ptr<detail::FontConfigurationPreload> fonts)
     : QApplication(argc, argv) {
     fonts->finish();
-    title_ = defaultTitle(applicationFilePath());
+    title_ = detail::defaultTitle(applicationFilePath());
     // The title is not made the display name: Qt would add it to every window's caption.
     // Only the main window's close (or the end of the desktop session) ends the program.
     setQuitOnLastWindowClosed(false);
@@ -200,16 +201,8 @@ Application* Application::instance() {
     return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
-QString Application::defaultTitle(const QString& executablePath) {
-    QString name = QFileInfo(executablePath).fileName();
-    const qsizetype stop = name.indexOf(fullStop);
-    if (stop >= 0) name.truncate(stop);
-    if (name.isEmpty()) return name;
-    return name.left(1) + name.mid(1).toLower();
-}
-
 void Application::terminate() {
-    postEvent(this, new QEvent(quitRequest));
+    postEvent(this, new QEvent(kQuitRequest));
 }
 
 int Application::run() {
@@ -250,16 +243,11 @@ void Application::handleException(std::exception_ptr error) {
     showDefaultError(error);
 }
 
-QString Application::messageWithFullStop(const QString& message) {
-    if (!message.isEmpty() && codeAboveFullStop(message.back())) return message + QChar(fullStop);
-    return message;
-}
-
 bool Application::notify(QObject* receiver, QEvent* event) {
     // Hints stay up for a fixed time, whatever their length.
     if (event->type() == QEvent::ToolTip && receiver->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(receiver);
-        if (widget->toolTipDuration() < 0) widget->setToolTipDuration(hintHideDelay);
+        if (widget->toolTipDuration() < 0) widget->setToolTipDuration(kHintHideDelayMs);
     }
     try {
         return QApplication::notify(receiver, event);
@@ -271,7 +259,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 bool Application::event(QEvent* event) {
     // Our own quit request, or the system's (the desktop session ends).
-    if (event->type() == quitRequest || event->type() == QEvent::Quit) {
+    if (event->type() == kQuitRequest || event->type() == QEvent::Quit) {
         sessionEnds();
         event->accept();
         return true;
@@ -304,6 +292,21 @@ QString applicationTitle() {
     return QGuiApplication::applicationDisplayName();
 }
 
+namespace detail {
+
+QString defaultTitle(const QString& executablePath) {
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype stop = name.indexOf(kFullStop);
+    if (stop >= 0) name.truncate(stop);
+    if (name.isEmpty()) return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString messageWithFullStop(const QString& message) {
+    if (!message.isEmpty() && codeAboveFullStop(message.back())) return message + QChar(kFullStop);
+    return message;
+}
+
 QString errorMessage(std::exception_ptr error) {
     if (!error) return {};
     try {
@@ -322,8 +325,6 @@ QString errorMessage(std::exception_ptr error) {
 void setMessageBoxHook(MessageBoxHook hook) {
     messageBoxHook() = std::move(hook);
 }
-
-namespace detail {
 
 void showErrorBox(const QString& title, const QString& text, QWidget* owner) {
     if (const MessageBoxHook& hook = messageBoxHook()) {

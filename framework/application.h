@@ -39,7 +39,6 @@ public:
     // The application's title: the executable's name without folder and without everything from
     // its first full stop on, first character kept, the rest in lower case.
     QString title() const { return title_; }
-    static QString defaultTitle(const QString& executablePath);
 
     // True from the moment the quit request is taken from the queue (or the desktop session ends,
     // which SIGTERM and SIGHUP also tell).
@@ -61,8 +60,6 @@ public:
     // The default error handler: shows the error's message, with the full-stop rule, in a modal
     // message box with the application's title and the error icon.
     void handleException(std::exception_ptr error);
-    // The message as the default error handler shows it.
-    static QString messageWithFullStop(const QString& message);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -83,21 +80,9 @@ private:
 // when the start-up information asks for it; otherwise, and elsewhere, in its normal state.
 void showMainWindow(QWidget* window);
 
-// The message of any error, as the default handler would show it before the full-stop rule:
-// framework::Error and std::exception give their own text, std::bad_alloc "Out of memory",
-// anything else "Unknown error".
-QString errorMessage(std::exception_ptr error);
-
-// Instead of showing a message box, the default error handler and the last-chance handler pass
-// its title and text to hook. An empty hook restores the boxes. For tests.
-using MessageBoxHook = std::function<void(const QString& title, const QString& text)>;
-void setMessageBoxHook(MessageBoxHook hook);
-
 // The last-chance handler for a main window that cannot be made: shows an ownerless, modal
 // "Application Error" box naming the error's class, module and place, and its message.
 // Returns the exit code, 1.
 int showApplicationError(std::exception_ptr error);
-// The text of that box: "Exception <class> in module <file> at <place>." CR LF "<message>." CR LF.
-QString applicationErrorText(std::exception_ptr error);
 
 }  // namespace framework

@@ -1,5 +1,6 @@
 // The last-chance handler for a main window that cannot be made.
 #include "application.h"
+#include "application_p.h"
 #include "messagebox_p.h"
 
 #include <QFileInfo>
@@ -117,9 +118,9 @@ Place placeOf(const void* address) {
 
 }  // namespace
 
-QString applicationErrorText(std::exception_ptr error) {
+QString detail::applicationErrorText(std::exception_ptr error) {
     const Place place = placeOf(originOf(error));
-    const QString message = errorMessage(error);
+    const QString message = detail::errorMessage(error);
     const QString stop = !message.isEmpty() && !message.endsWith(u'.') ? QStringLiteral(".") : QString();
     const QString offset =
         QStringLiteral("%1").arg(place.offset & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper();
@@ -128,7 +129,7 @@ QString applicationErrorText(std::exception_ptr error) {
 }
 
 int showApplicationError(std::exception_ptr error) {
-    detail::showErrorBox(QStringLiteral("Application Error"), applicationErrorText(error), nullptr);
+    detail::showErrorBox(QStringLiteral("Application Error"), detail::applicationErrorText(error), nullptr);
     return 1;
 }
 

@@ -16,9 +16,6 @@ class LazyIconEngine : public QIconEngine {
 public:
     explicit LazyIconEngine(std::function<QIcon()> make);
 
-    // Whether the icon has been made.
-    bool isMade() const { return state_->made; }
-
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override;
@@ -29,16 +26,17 @@ public:
     QString key() const override;
     QIconEngine* clone() const override;
 
-private:
+protected:
     struct State {
         std::function<QIcon()> make;
         QIcon icon;
         bool made = false;
     };
-    const QIcon& icon() const;
-
     // Copies of the icon share one making.
     std::shared_ptr<State> state_;
+
+private:
+    const QIcon& icon() const;
 };
 
 }  // namespace framework

@@ -1,5 +1,7 @@
 #include "memo.h"
 
+#include "inputmethod.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -101,23 +103,15 @@ void Memo::keyPressEvent(QKeyEvent* event) {
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint() && fittingStart(text, room()).size() < text.size()) {
-        event->accept();  // refused without a word, like the old field
+        event->accept();  // the key is refused silently
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void Memo::inputMethodEvent(QInputMethodEvent* event) {
-    const QString commit = event->commitString();
-    const QString fitting = fittingStart(withLineFeeds(commit), room());
-    if (fitting == commit) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent cut(event->preeditString(), event->attributes());
-    cut.setCommitString(fitting, event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&cut);
-    event->accept();
+    const QString fitting = fittingStart(withLineFeeds(event->commitString()), room());
+    handOnWithCommit(event, fitting, [this](QInputMethodEvent* e) { QPlainTextEdit::inputMethodEvent(e); });
 }
 
 void Memo::insertFromMimeData(const QMimeData* source) {

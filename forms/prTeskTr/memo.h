@@ -1,7 +1,7 @@
 #pragma once
-// A multi-line text field as the clerk knows it from the old program: word wrap, a vertical scroll
-// bar that is always there, Enter for a new line, Tab and Shift+Tab to the next or previous field,
-// and a length limit that counts every line break as the two characters CR LF.
+// A multi-line text field: word wrap, a vertical scroll bar that is always there, Enter for a new line, Tab
+// and Shift+Tab to the next or previous field, and a length limit that counts every line break as the two
+// characters CR LF.
 
 #include <QPlainTextEdit>
 #include <QString>

@@ -1,18 +1,18 @@
 #include "monthlist.h"
 
-#include <QApplication>
+#include "applicationowned.h"
+#include "prTeskTr_p.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
-#include <utility>
 
 namespace {
 
-// Rows of the opened list as high as the font's text, as the old list drew them.
+// Rows of the opened list as high as the font's text, with no padding around it.
 class TextHighRows : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -33,16 +33,6 @@ public:
     }
 };
 
-// One style for every month list, living as long as the application, so that no list outlives it.
-QStyle* listPopupStyle() {
-    static QPointer<ListPopupStyle> style;
-    if (!style) {
-        style = new ListPopupStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 qint64 steadyMs() {
     static QElapsedTimer timer;
     if (!timer.isValid()) timer.start();
@@ -51,9 +41,14 @@ qint64 steadyMs() {
 
 }  // namespace
 
-MonthList::MonthList(QWidget* parent) : QComboBox(parent), clock_(steadyMs) {
+std::function<qint64()>& prTeskTr::detail::monthListClock() {
+    static std::function<qint64()> clock = steadyMs;
+    return clock;
+}
+
+MonthList::MonthList(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
-    setStyle(listPopupStyle());
+    setStyle(applicationOwned<ListPopupStyle>());  // one style for every month list
     setItemDelegate(new TextHighRows(this));
 }
 
@@ -62,10 +57,6 @@ void MonthList::changeEvent(QEvent* event) {
     // A change of style brings back the style's own rows.
     if (event->type() == QEvent::StyleChange && !dynamic_cast<TextHighRows*>(itemDelegate()))
         setItemDelegate(new TextHighRows(this));
-}
-
-void MonthList::setClock(Clock clock) {
-    clock_ = std::move(clock);
 }
 
 void MonthList::keyPressEvent(QKeyEvent* event) {
@@ -78,8 +69,8 @@ void MonthList::keyPressEvent(QKeyEvent* event) {
         return;
     }
 
-    const qint64 now = clock_();
-    if (!anyKeyYet_ || now - lastKeyMs_ >= searchRestartMs) search_.clear();
+    const qint64 now = prTeskTr::detail::monthListClock()();
+    if (!anyKeyYet_ || now - lastKeyMs_ >= kSearchRestartMs) search_.clear();
     anyKeyYet_ = true;
     lastKeyMs_ = now;
 

@@ -1,5 +1,7 @@
 #include "onelinefield.h"
 
+#include "inputmethod.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -24,17 +26,17 @@
 namespace {
 
 // How many characters a piece of the text holds at most; a piece is measured and laid out whole.
-constexpr int pieceLength = 256;
+constexpr int kPieceLength = 256;
 // A line edit keeps its line this far from the sides of its contents box.
-constexpr int horizontalMargin = 2;
+constexpr int kHorizontalMargin = 2;
 
-// The index in text at which a piece that starts at start ends: at most pieceLength characters
+// The index in text at which a piece that starts at start ends: at most kPieceLength characters
 // on, after a blank where one is near, and never inside a surrogate pair or before a combining mark.
 int pieceEnd(QStringView text, int start) {
     const int size = int(text.size());
-    if (size - start <= pieceLength) return size;
-    int end = start + pieceLength;
-    for (int blank = end; blank > end - pieceLength / 8; --blank) {
+    if (size - start <= kPieceLength) return size;
+    int end = start + kPieceLength;
+    for (int blank = end; blank > end - kPieceLength / 8; --blank) {
         if (text[blank - 1] == QLatin1Char(' ')) return blank;
     }
     while (end > start + 1 && (text[end].isLowSurrogate() || text[end].isMark())) --end;
@@ -57,6 +59,12 @@ QTextOption lineOption(Qt::LayoutDirection direction) {
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     option.setTextDirection(direction);
     return option;
+}
+
+// event as it would be at place, all else kept.
+QMouseEvent movedTo(const QMouseEvent& event, QPointF place) {
+    return QMouseEvent(event.type(), place, event.scenePosition(), event.globalPosition(), event.button(),
+                       event.buttons(), event.modifiers(), event.source(), event.pointingDevice());
 }
 
 }  // namespace
@@ -132,16 +140,8 @@ void OneLineField::inputMethodEvent(QInputMethodEvent* event) {
         }
         update();
     }
-    const QString commit = event->commitString();
-    const QString kept = oneLine(commit);
-    if (kept == commit) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent oneLineEvent(event->preeditString(), event->attributes());
-    oneLineEvent.setCommitString(kept, event->replacementStart(), event->replacementLength());
-    QLineEdit::inputMethodEvent(&oneLineEvent);
-    event->accept();
+    handOnWithCommit(event, oneLine(event->commitString()),
+                     [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
 }
 
 bool OneLineField::dropFitsWhole(const QString& text) const {
@@ -299,7 +299,7 @@ QRect OneLineField::lineRect() const {
         style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
     const QFontMetrics metrics = fontMetrics();
     const int top = contents.y() + (contents.height() - metrics.height() + 1) / 2;
-    return QRect(contents.x() + horizontalMargin, top, contents.width() - 2 * horizontalMargin,
+    return QRect(contents.x() + kHorizontalMargin, top, contents.width() - 2 * kHorizontalMargin,
                  metrics.height());
 }
 
@@ -360,7 +360,7 @@ void OneLineField::paintEvent(QPaintEvent*) {
     // The pieces that lie in view, with the caret's piece among them. The view reaches past the
     // line into the margins, and a glyph may reach past its neighbours: a character's width more
     // on either side takes in every glyph that can show.
-    const qreal reach = horizontalMargin + fontMetrics().maxWidth();
+    const qreal reach = kHorizontalMargin + fontMetrics().maxWidth();
     const qreal left = hscroll_ - reach;
     const qreal right = hscroll_ + line.width() + reach;
     int first = 0;
@@ -443,25 +443,19 @@ QPointF OneLineField::inLine(QPointF position) const {
 }
 
 void OneLineField::mousePressEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
-                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-                      event->source(), event->pointingDevice());
+    QMouseEvent moved = movedTo(*event, inLine(event->position()));
     QLineEdit::mousePressEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }
 
 void OneLineField::mouseMoveEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
-                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-                      event->source(), event->pointingDevice());
+    QMouseEvent moved = movedTo(*event, inLine(event->position()));
     QLineEdit::mouseMoveEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }
 
 void OneLineField::mouseDoubleClickEvent(QMouseEvent* event) {
-    QMouseEvent moved(event->type(), inLine(event->position()), event->scenePosition(),
-                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-                      event->source(), event->pointingDevice());
+    QMouseEvent moved = movedTo(*event, inLine(event->position()));
     QLineEdit::mouseDoubleClickEvent(&moved);
     event->setAccepted(moved.isAccepted());
 }

@@ -1,8 +1,8 @@
 #pragma once
-// A one-line text field as the clerk knows it from the old program: what it holds is one line as
-// typed. A line break that comes in by pasting, by dropping or from an input method becomes one
-// blank before the length limit is counted, so the field never holds CR or LF and what prints is
-// what the field shows. A drop that the limit cuts never lets its source delete more than arrived.
+// A one-line text field: what it holds is one line as typed. A line break that comes in by pasting, by
+// dropping or from an input method becomes one blank before the length limit is counted, so the field never
+// holds CR or LF and what prints is what the field shows. A drop that the limit cuts never lets its source
+// delete more than arrived.
 //
 // The field draws only the stretch of its text that is in view: the text is measured in short
 // pieces, an edit measures again only the pieces that it touched, and a paint lays out only the

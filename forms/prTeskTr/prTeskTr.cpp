@@ -1,4 +1,5 @@
 #include "prTeskTr.h"
+#include "prTeskTr_p.h"
 
 #include "application.h"
 #include "memo.h"
@@ -22,8 +23,8 @@
 namespace {
 
 // The layout's numbers and the window font hold at this density.
-constexpr int designDotsPerInch = 96;
-constexpr int designFontPixels = 11;
+constexpr int kDesignDotsPerInch = 96;
+constexpr int kDesignFontPixels = 11;
 
 // value * numerator / denominator, rounded half away from zero.
 int mulDiv(int value, int numerator, int denominator) {
@@ -41,7 +42,10 @@ QFont systemFont() {
 
 }  // namespace
 
-std::function<QDate()> TFormTeskTransmissao::today = [] { return QDate::currentDate(); };
+std::function<QDate()>& prTeskTr::detail::today() {
+    static std::function<QDate()> source = [] { return QDate::currentDate(); };
+    return source;
+}
 
 TFormTeskTransmissao::TFormTeskTransmissao(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFormTeskTransmissao>()) {
@@ -92,7 +96,7 @@ QFont TFormTeskTransmissao::windowFont(qreal dotsPerInch) {
     font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
                       QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(mulDiv(designFontPixels, qRound(dotsPerInch), designDotsPerInch));
+    font.setPixelSize(mulDiv(kDesignFontPixels, qRound(dotsPerInch), kDesignDotsPerInch));
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     return font;
@@ -100,10 +104,10 @@ QFont TFormTeskTransmissao::windowFont(qreal dotsPerInch) {
 
 QRect TFormTeskTransmissao::scaledToTextHeight(const QRect& designRect, int textHeight) {
     // Edges are scaled, not sizes, so that neighbours stay neighbours.
-    const int left = mulDiv(designRect.x(), textHeight, designTextHeight);
-    const int top = mulDiv(designRect.y(), textHeight, designTextHeight);
-    const int right = mulDiv(designRect.x() + designRect.width(), textHeight, designTextHeight);
-    const int bottom = mulDiv(designRect.y() + designRect.height(), textHeight, designTextHeight);
+    const int left = mulDiv(designRect.x(), textHeight, kDesignTextHeight);
+    const int top = mulDiv(designRect.y(), textHeight, kDesignTextHeight);
+    const int right = mulDiv(designRect.x() + designRect.width(), textHeight, kDesignTextHeight);
+    const int bottom = mulDiv(designRect.y() + designRect.height(), textHeight, kDesignTextHeight);
     return QRect(left, top, right - left, bottom - top);
 }
 
@@ -114,14 +118,14 @@ QPoint TFormTeskTransmissao::centredOrigin(const QRect& screen, const QSize& out
 
 void TFormTeskTransmissao::applyFonts() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    setFont(windowFont(screen ? screen->logicalDotsPerInchY() : designDotsPerInch));
+    setFont(windowFont(screen ? screen->logicalDotsPerInchY() : kDesignDotsPerInch));
     ui->MainMenu1->setFont(systemFont());
     ui->StatusBar1->setFont(systemFont());
 }
 
 void TFormTeskTransmissao::scaleLayout(int textHeight) {
     QSize client(779, 506);
-    if (textHeight != designTextHeight) {
+    if (textHeight != kDesignTextHeight) {
         const QRect scaledClient = scaledToTextHeight(QRect(QPoint(0, 0), client), textHeight);
         client = scaledClient.size();
         const auto scale = [textHeight](QWidget* widget) {
@@ -140,7 +144,8 @@ void TFormTeskTransmissao::scaleLayout(int textHeight) {
 void TFormTeskTransmissao::fitLabelsToCaptions() {
     // Each label is as large as its caption; a right-aligned one keeps its right edge. Label8's
     // first line ends in a no-break space: a right-aligned label would drop a plain trailing
-    // blank, and the old window counted it, so "Titular do" ends one blank short of "Cartório".
+    // blank, and the blank counts in the caption's width, so "Titular do" ends one blank short of
+    // "Cartório".
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7,
                           ui->Label8, ui->Label9}) {
         const QFontMetrics metrics(label->font());
@@ -180,7 +185,7 @@ void TFormTeskTransmissao::ToolButton2Click() {
 
 void TFormTeskTransmissao::FormCreate() {
     // One reading of the clock: day, month and year always name the same date.
-    const QDate date = today();
+    const QDate date = prTeskTr::detail::today()();
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         throw framework::Error(QStringLiteral("Invalid argument to date encode"));
     // ASCII digits with leading zeros, whatever the regional settings say.

@@ -3,19 +3,16 @@
 // its toolbar or its menu "&Arquivo", prints the transfer form, clears the texts or closes the
 // program. Its components, places, limits and captions come from the Designer form prTeskTr.ui.
 //
-// The old window's 33 components are here by their names: the widgets and actions carry them as
-// object names (FormTeskTransmissao itself, MainMenu1, Arquivo1, Imprimir1, Limpar1, Sair1,
-// ToolBar1, ToolButton1 to 3, Label1 to 9, the fields below, StatusBar1, RichEdit1); ImageList1 is
-// the resource folder ":/ImageList1" that holds the three toolbar images; XPManifest1 has no
-// counterpart at run time: the visual-styles manifest it stood for is part of the Windows resource
-// script of the program.
+// The window's 33 components keep their names: the widgets and actions carry them as object names
+// (FormTeskTransmissao itself, MainMenu1, Arquivo1, Imprimir1, Limpar1, Sair1, ToolBar1, ToolButton1 to 3,
+// Label1 to 9, the fields below, StatusBar1, RichEdit1); ImageList1 is the resource folder ":/ImageList1"
+// that holds the three toolbar images; XPManifest1 has no counterpart at run time: the visual-styles manifest
+// it stood for is part of the Windows resource script of the program.
 
-#include <QDate>
 #include <QMainWindow>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <functional>
 #include <memory>
 
 class QCloseEvent;
@@ -37,11 +34,8 @@ public:
     explicit TFormTeskTransmissao(QWidget* parent = nullptr);
     ~TFormTeskTransmissao() override;
 
-    // Where FormCreate reads today's local date; tests put a fixed date here.
-    static std::function<QDate()> today;
-
     // The layout's numbers hold for a window font whose text is 13 pixels high.
-    static constexpr int designTextHeight = 13;
+    static constexpr int kDesignTextHeight = 13;
 
     // The window's font: a sans-serif stand-in for "MS Sans Serif" 11 pixels high at 96 dots per
     // inch, its height scaled with the screen's dots per inch.

@@ -1,12 +1,12 @@
 #include "toolbar.h"
 
 #include "application.h"
+#include "applicationowned.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QToolTip>
 
@@ -34,17 +34,6 @@ public:
     }
 };
 
-// One style for the toolbars and their buttons, living as long as the application, so that no
-// widget outlives it.
-QStyle* toolBarStyle() {
-    static QPointer<ToolBarStyle> style;
-    if (!style) {
-        style = new ToolBarStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 // Takes a button's tool-tip away the moment the pointer leaves the button. Qt by itself lets a
 // tool-tip linger for a moment after the pointer has gone.
 class HintCloser : public QObject {
@@ -60,23 +49,17 @@ public:
     }
 };
 
-HintCloser* hintCloser() {
-    static QPointer<HintCloser> closer;
-    if (!closer) closer = new HintCloser(qApp);
-    return closer;
-}
-
 }  // namespace
 
 EtchedToolBar::EtchedToolBar(QWidget* parent) : QToolBar(parent) {
     setMovable(false);
     setFloatable(false);
-    setStyle(toolBarStyle());
+    setStyle(applicationOwned<ToolBarStyle>());  // one style for the toolbars and their buttons
 }
 
 void EtchedToolBar::useHintTiming(QWidget* button) {
-    button->setStyle(toolBarStyle());
-    button->installEventFilter(hintCloser());
+    button->setStyle(applicationOwned<ToolBarStyle>());
+    button->installEventFilter(applicationOwned<HintCloser>());
 }
 
 void EtchedToolBar::paintEvent(QPaintEvent*) {

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's toolbar as the old window drew it: the button face with an etched line along
+// The main window's toolbar: the button face with an etched line along
 // the top edge only, and flat buttons whose hints come up as tool-tips half a second after the
 // pointer comes to rest on them and go as soon as it leaves.
 

@@ -1,8 +1,9 @@
 #include "rlTeskTr.h"
+#include "rlTeskTr_p.h"
 
-#include "application.h"
 #include "band.h"
 #include "description.h"
+#include "host.h"
 #include "label.h"
 #include "qrimage.h"
 #include "quickrep.h"
@@ -57,6 +58,6 @@ TFormRelTeskTransmissao::~TFormRelTeskTransmissao() {
     --live;
 }
 
-int TFormRelTeskTransmissao::liveCount() {
+int rlTeskTr::detail::liveCount() {
     return live;
 }

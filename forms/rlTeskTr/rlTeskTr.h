@@ -45,7 +45,4 @@ public:
     report::TQRLabel* qrlTitular = nullptr;
     report::TQRLabel* qrlData = nullptr;
     report::TQRLabel* QRLabel8 = nullptr;
-
-    // How many report forms exist at the moment; lets tests see that none outlives its command.
-    static int liveCount();
 };

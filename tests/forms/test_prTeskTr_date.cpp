@@ -1,5 +1,6 @@
 // The default date that FormCreate puts into the day, month and year fields.
-#include "application.h"
+#include "host.h"
+#include "messagebox_p.h"
 #include "windowtest.h"
 
 #include <QLineEdit>
@@ -11,10 +12,10 @@ namespace {
 // Swaps in a clock for one test and puts the real one back.
 class FixedToday {
 public:
-    explicit FixedToday(std::function<QDate()> today) : saved_(TFormTeskTransmissao::today) {
-        TFormTeskTransmissao::today = std::move(today);
+    explicit FixedToday(std::function<QDate()> today) : saved_(prTeskTr::detail::today()) {
+        prTeskTr::detail::today() = std::move(today);
     }
-    ~FixedToday() { TFormTeskTransmissao::today = saved_; }
+    ~FixedToday() { prTeskTr::detail::today() = saved_; }
 
 private:
     std::function<QDate()> saved_;
@@ -24,9 +25,10 @@ private:
 class ErrorBoxes {
 public:
     ErrorBoxes() {
-        framework::setMessageBoxHook([this](const QString&, const QString& text) { texts.append(text); });
+        framework::detail::setMessageBoxHook(
+            [this](const QString&, const QString& text) { texts.append(text); });
     }
-    ~ErrorBoxes() { framework::setMessageBoxHook({}); }
+    ~ErrorBoxes() { framework::detail::setMessageBoxHook({}); }
     QStringList texts;
 };
 
@@ -98,7 +100,7 @@ TEST(FormCreate, ADateOutsideTheYears1To9999FailsBeforeSettingAnyField) {
     window.edtAno->setText(QStringLiteral("abc"));
 
     for (const QDate& bad : {QDate(), QDate(10000, 1, 1), QDate(0, 1, 1), QDate(-44, 3, 15)}) {
-        TFormTeskTransmissao::today = [bad] { return bad; };
+        prTeskTr::detail::today() = [bad] { return bad; };
         try {
             window.FormCreate();
             ADD_FAILURE() << "no error for " << bad.toString(Qt::ISODate).toStdString();

@@ -1,5 +1,6 @@
-// What the fields take from the clerk: length limits as the old fields counted them, line breaks,
+// What the fields take from the clerk: length limits with a line break counted as two, line breaks,
 // wrapping, pasting, and the month list's incremental search.
+#include "prTeskTr_p.h"
 #include "timebudget.h"
 #include "windowtest.h"
 
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -274,7 +276,9 @@ TEST_F(MainWindowTest, TypingSelectsTheFirstMonthThatBeginsWithWhatWasTyped) {
     MonthList* months = window->cbxMes;
     months->setFocus(Qt::OtherFocusReason);
     qint64 now = 0;
-    months->setClock([&now] { return now; });
+    std::function<qint64()>& clock = prTeskTr::detail::monthListClock();
+    const auto restoreClock = qScopeGuard([&clock, steady = clock] { clock = steady; });
+    clock = [&now] { return now; };
     qint64 start = 0;
     for (const Case& c : cases) {
         start += 10000;  // a new search for every case

@@ -28,8 +28,8 @@ QString digits(int count) {
     return text;
 }
 
-constexpr int longYear = 64 * 3125;  // 200,000 digits
-constexpr int shortYear = 64 * 3;
+constexpr int kLongYear = 64 * 3125;  // 200,000 digits
+constexpr int kShortYear = 64 * 3;
 
 // A paint device that only counts the characters drawn onto it.
 class CharacterCounter : public QPaintDevice {
@@ -90,7 +90,7 @@ protected:
         QApplication::setCursorFlashTime(0);
         year = window->edtAno;
         year->setFocus(Qt::OtherFocusReason);
-        pattern = digits(longYear);
+        pattern = digits(kLongYear);
     }
 
     // The year field holding text, caret at its end as after a paste, then the steps done, as
@@ -149,7 +149,7 @@ TEST_F(LongYearTest, ShowsTheDigitsAtTheCaretAsAShortYearDoes) {
         {"Backspace at the end", false, keys({Qt::Key_End, Qt::Key_Backspace}), {}, {}, 0, 1},
     };
     for (const Case& c : cases) {
-        const QString shortText = c.longAtStart ? pattern.left(shortYear) : pattern.right(shortYear);
+        const QString shortText = c.longAtStart ? pattern.left(kShortYear) : pattern.right(kShortYear);
         const QImage whenLong = shownAfter(pattern, [&] { c.steps(year); });
         const QString longHolds = year->text();
         const QImage whenShort = shownAfter(shortText, [&] { c.steps(year); });
@@ -157,10 +157,10 @@ TEST_F(LongYearTest, ShowsTheDigitsAtTheCaretAsAShortYearDoes) {
 
         EXPECT_EQ(
             longHolds,
-            c.typedAtStart + pattern.mid(c.cutAtStart, longYear - c.cutAtStart - c.cutAtEnd) + c.typedAtEnd)
+            c.typedAtStart + pattern.mid(c.cutAtStart, kLongYear - c.cutAtStart - c.cutAtEnd) + c.typedAtEnd)
             << c.what;
         EXPECT_EQ(shortHolds, c.typedAtStart +
-                                  shortText.mid(c.cutAtStart, shortYear - c.cutAtStart - c.cutAtEnd) +
+                                  shortText.mid(c.cutAtStart, kShortYear - c.cutAtStart - c.cutAtEnd) +
                                   c.typedAtEnd)
             << c.what;
         EXPECT_EQ(whenLong, whenShort) << c.what;
@@ -177,7 +177,7 @@ TEST_F(LongYearTest, AClickOrADragLandsOnTheDigitUnderThePointer) {
     for (const QPoint& point : points) {
         int fromEnd[2] = {};
         for (int i = 0; i < 2; ++i) {
-            const QString text = i == 0 ? pattern : pattern.right(shortYear);
+            const QString text = i == 0 ? pattern : pattern.right(kShortYear);
             shownAfter(text, [] {});
             QTest::mouseClick(year, Qt::LeftButton, Qt::NoModifier, point);
             fromEnd[i] = int(year->text().size()) - year->cursorPosition();
@@ -189,7 +189,7 @@ TEST_F(LongYearTest, AClickOrADragLandsOnTheDigitUnderThePointer) {
 
     QString selected[2];
     for (int i = 0; i < 2; ++i) {
-        shownAfter(i == 0 ? pattern : pattern.right(shortYear), [] {});
+        shownAfter(i == 0 ? pattern : pattern.right(kShortYear), [] {});
         QTest::mousePress(year, Qt::LeftButton, Qt::NoModifier, points[2]);
         QTest::mouseMove(year, points[0]);
         QTest::mouseRelease(year, Qt::LeftButton, Qt::NoModifier, points[0]);
@@ -220,7 +220,7 @@ TEST_F(LongYearTest, TypingInsideTheYearShowsAsInAShortOne) {
     QString holds[2];
     QImage shows[2];
     for (int i = 0; i < 2; ++i) {
-        const QString text = i == 0 ? pattern : pattern.right(shortYear);
+        const QString text = i == 0 ? pattern : pattern.right(kShortYear);
         shows[i] = shownAfter(text, [&] {
             year->setCursorPosition(int(text.size()) - 64);
             QApplication::processEvents();
@@ -228,9 +228,9 @@ TEST_F(LongYearTest, TypingInsideTheYearShowsAsInAShortOne) {
         });
         holds[i] = year->text();
     }
-    EXPECT_EQ(holds[0], pattern.left(longYear - 64) + QStringLiteral("5") + pattern.right(64));
+    EXPECT_EQ(holds[0], pattern.left(kLongYear - 64) + QStringLiteral("5") + pattern.right(64));
     EXPECT_EQ(holds[1],
-              pattern.right(shortYear).left(shortYear - 64) + QStringLiteral("5") + pattern.right(64));
+              pattern.right(kShortYear).left(kShortYear - 64) + QStringLiteral("5") + pattern.right(64));
     EXPECT_EQ(shows[0], shows[1]);
 }
 

@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, HasTheOldComponentsByName) {
 
 TEST_F(MainWindowTest, WindowFontIsThirteenPixelsHighExceptInMenuAndStatusBar) {
     // The layout's numbers below hold for this text height (package fonts-dejavu-extra).
-    ASSERT_EQ(QFontMetrics(window->font()).height(), TFormTeskTransmissao::designTextHeight);
+    ASSERT_EQ(QFontMetrics(window->font()).height(), TFormTeskTransmissao::kDesignTextHeight);
     EXPECT_EQ(window->font().pixelSize(), 11);
     for (QWidget* field : std::initializer_list<QWidget*>{window->memDcr, window->edtAno, window->cbxMes,
                                                           child<QLabel>("Label1")})
@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, WindowFontIsThirteenPixelsHighExceptInMenuAndStatusBar) {
 }
 
 TEST_F(MainWindowTest, ClientAreaIs779By506BelowTheMenuBarAndFixed) {
-    ASSERT_EQ(QFontMetrics(window->font()).height(), TFormTeskTransmissao::designTextHeight);
+    ASSERT_EQ(QFontMetrics(window->font()).height(), TFormTeskTransmissao::kDesignTextHeight);
     const QMenuBar* menu = child<QMenuBar>("MainMenu1");
     EXPECT_EQ(clientArea(*window)->geometry(), QRect(0, menu->height(), 779, 506));
     EXPECT_EQ(window->size(), QSize(779, 506 + menu->height()));
@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, ClientAreaIs779By506BelowTheMenuBarAndFixed) {
 }
 
 TEST_F(MainWindowTest, ComponentsStandWhereTheLayoutPutsThem) {
-    ASSERT_EQ(QFontMetrics(window->font()).height(), TFormTeskTransmissao::designTextHeight);
+    ASSERT_EQ(QFontMetrics(window->font()).height(), TFormTeskTransmissao::kDesignTextHeight);
     struct Place {
         const char* name;
         QRect rect;

@@ -4,6 +4,7 @@
 #include "memo.h"
 #include "monthlist.h"
 #include "prTeskTr.h"
+#include "prTeskTr_p.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedToday_ = TFormTeskTransmissao::today;
-        TFormTeskTransmissao::today = [] { return QDate(2024, 3, 7); };
+        savedToday_ = prTeskTr::detail::today();
+        prTeskTr::detail::today() = [] { return QDate(2024, 3, 7); };
         window = std::make_unique<TFormTeskTransmissao>();
         window->show();
         window->activateWindow();
@@ -29,7 +30,7 @@ protected:
 
     void TearDown() override {
         window.reset();
-        TFormTeskTransmissao::today = savedToday_;
+        prTeskTr::detail::today() = savedToday_;
     }
 
     template <class T>

@@ -1,4 +1,5 @@
 // The title, the run loop with its terminating state, and nested waits.
+#include "application_p.h"
 #include "test_fixture.h"
 
 #if defined(TESK_HAVE_FONTCONFIG)
@@ -16,63 +17,54 @@ using framework::Application;
 
 namespace {
 
-struct TitleCase {
-    const char* path;
-    const char* title;
+// A text given and the text that comes out, for the tables of cases below.
+struct TextCase {
+    const char* given;
+    const char* expected;
 };
-void PrintTo(const TitleCase& c, std::ostream* os) {
-    *os << c.path;
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << '"' << c.given << '"';
 }
 
-class DefaultTitle : public ::testing::TestWithParam<TitleCase> {};
+class DefaultTitle : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DefaultTitle, IsFileNameUpToFirstFullStopWithTheRestInLowerCase) {
-    EXPECT_EQ(Application::defaultTitle(QString::fromUtf8(GetParam().path)),
-              QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(framework::detail::defaultTitle(QString::fromUtf8(GetParam().given)),
+              QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DefaultTitle,
-    ::testing::Values(TitleCase{"C:/x/ABC.DEF.EXE", "Abc"}, TitleCase{"/usr/bin/tesktr", "tesktr"},
-                      TitleCase{"/usr/bin/TESKTR", "Tesktr"}, TitleCase{"/opt/TeskTR", "Tesktr"},
-                      TitleCase{"TESKTR.exe", "Tesktr"}, TitleCase{"/opt/app/tEsk", "tesk"},
-                      TitleCase{"/opt/v1.2/PROG", "Prog"}, TitleCase{"/opt/ÁGUA.EXE", "Água"},
-                      TitleCase{"/opt/.hidden", ""}));
+    ::testing::Values(TextCase{"C:/x/ABC.DEF.EXE", "Abc"}, TextCase{"/usr/bin/tesktr", "tesktr"},
+                      TextCase{"/usr/bin/TESKTR", "Tesktr"}, TextCase{"/opt/TeskTR", "Tesktr"},
+                      TextCase{"TESKTR.exe", "Tesktr"}, TextCase{"/opt/app/tEsk", "tesk"},
+                      TextCase{"/opt/v1.2/PROG", "Prog"}, TextCase{"/opt/ÁGUA.EXE", "Água"},
+                      TextCase{"/opt/.hidden", ""}));
 
 TEST_F(ApplicationTest, TitleIsTheExecutables) {
     EXPECT_EQ(app().title(), QStringLiteral("test_framework"));
 }
 
-struct FullStopCase {
-    const char* message;
-    const char* shown;
-};
-void PrintTo(const FullStopCase& c, std::ostream* os) {
-    *os << '"' << c.message << '"';
-}
-
-class FullStop : public ::testing::TestWithParam<FullStopCase> {};
+class FullStop : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(FullStop, IsAddedAfterCharactersAboveTheFullStopInWindows1252) {
-    EXPECT_EQ(Application::messageWithFullStop(QString::fromUtf8(GetParam().message)),
-              QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(framework::detail::messageWithFullStop(QString::fromUtf8(GetParam().given)),
+              QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LastCharacters, FullStop,
-    ::testing::Values(FullStopCase{"Arquivo não encontrado", "Arquivo não encontrado."},
-                      FullStopCase{"Erro 42", "Erro 42."},
-                      FullStopCase{"Não há impressão", "Não há impressão."},
-                      FullStopCase{"Falha ao ler a versão", "Falha ao ler a versão."},
-                      FullStopCase{"Impressora:", "Impressora:."}, FullStopCase{"Continuar?", "Continuar?."},
-                      FullStopCase{"Pronto.", "Pronto."}, FullStopCase{"Atenção!", "Atenção!"},
-                      FullStopCase{"Erro (42)", "Erro (42)"}, FullStopCase{"Nome,", "Nome,"},
-                      FullStopCase{"Nome -", "Nome -"}, FullStopCase{"Nome ", "Nome "},
-                      FullStopCase{"Arquivo \"a\"", "Arquivo \"a\""},
-                      FullStopCase{"Arquivo 'a'", "Arquivo 'a'"}, FullStopCase{"Linha\n", "Linha\n"},
-                      FullStopCase{"Linha\r\n", "Linha\r\n"}, FullStopCase{"", ""},
-                      FullStopCase{"Valor 10 €", "Valor 10 €."}, FullStopCase{"Aguarde…", "Aguarde…."},
-                      FullStopCase{"Sem código ✓", "Sem código ✓."}));
+    ::testing::Values(TextCase{"Arquivo não encontrado", "Arquivo não encontrado."},
+                      TextCase{"Erro 42", "Erro 42."}, TextCase{"Não há impressão", "Não há impressão."},
+                      TextCase{"Falha ao ler a versão", "Falha ao ler a versão."},
+                      TextCase{"Impressora:", "Impressora:."}, TextCase{"Continuar?", "Continuar?."},
+                      TextCase{"Pronto.", "Pronto."}, TextCase{"Atenção!", "Atenção!"},
+                      TextCase{"Erro (42)", "Erro (42)"}, TextCase{"Nome,", "Nome,"},
+                      TextCase{"Nome -", "Nome -"}, TextCase{"Nome ", "Nome "},
+                      TextCase{"Arquivo \"a\"", "Arquivo \"a\""}, TextCase{"Arquivo 'a'", "Arquivo 'a'"},
+                      TextCase{"Linha\n", "Linha\n"}, TextCase{"Linha\r\n", "Linha\r\n"}, TextCase{"", ""},
+                      TextCase{"Valor 10 €", "Valor 10 €."}, TextCase{"Aguarde…", "Aguarde…."},
+                      TextCase{"Sem código ✓", "Sem código ✓."}));
 
 TEST_F(ApplicationTest, QuitRequestIsTakenByTheLoopAndRunReturnsZero) {
     bool terminatingRightAfterRequest = true;

@@ -1,5 +1,7 @@
 // The default error handler (an error escaping a handler is shown and the program goes on) and
 // the last-chance handler for a main window that cannot be made.
+#include "application_p.h"
+#include "messagebox_p.h"
 #include "test_fixture.h"
 
 #include <dlfcn.h>
@@ -111,13 +113,13 @@ TEST(PlainApplication, GuardedErrorIsShownWithTheExecutablesTitle) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     std::vector<ShownBox> boxes;
-    framework::setMessageBoxHook([&](const QString& title, const QString& text) {
+    framework::detail::setMessageBoxHook([&](const QString& title, const QString& text) {
         boxes.push_back({title, text});
     });
 
     framework::guarded([] { throw std::runtime_error("Sem aplicação"); });
 
-    framework::setMessageBoxHook({});
+    framework::detail::setMessageBoxHook({});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("test_framework"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Sem aplicação."));
@@ -181,7 +183,7 @@ public:
 };
 
 TEST_F(ApplicationTest, ErrorBoxIsModalForTheProgramAndGivesActivationAndFocusBack) {
-    framework::setMessageBoxHook({});
+    framework::detail::setMessageBoxHook({});
     MainWindowStandIn window;
     window.show();
     window.activateWindow();
@@ -264,7 +266,7 @@ TEST_P(LastChance, TextEndsTheMessageWithAFullStopUnlessItHasOne) {
     } catch (...) {
         error = std::current_exception();
     }
-    EXPECT_EQ(framework::applicationErrorText(error), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(framework::detail::applicationErrorText(error), QString::fromUtf8(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Exception int in module test_framework at 00000000.\r\nUnknown error.\r\n"}));
 
 TEST_F(ApplicationTest, LastChanceBoxIsOwnerlessModalAndReturnsExitCodeOne) {
-    framework::setMessageBoxHook({});
+    framework::detail::setMessageBoxHook({});
     BoxSeen seen;
     inspectNextBox(seen);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "application.h"
+#include "messagebox_p.h"
 
 #include <QTimer>
 #include <memory>
@@ -24,12 +25,12 @@ struct ShownBox {
 class ApplicationTest : public ::testing::Test {
 protected:
     ApplicationTest() : app_(std::make_unique<framework::Application>(argc_, argv_)) {
-        framework::setMessageBoxHook([this](const QString& title, const QString& text) {
+        framework::detail::setMessageBoxHook([this](const QString& title, const QString& text) {
             boxes.push_back({title, text});
         });
     }
     ~ApplicationTest() override {
-        framework::setMessageBoxHook({});
+        framework::detail::setMessageBoxHook({});
         app_.reset();
     }
 

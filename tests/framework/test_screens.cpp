@@ -1,5 +1,6 @@
 // With two monitors, the error box comes up on the monitor of the window that was active.
 // Run with the offscreen platform configured for two screens (two_screens.json).
+#include "messagebox_p.h"
 #include "test_fixture.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,7 @@ TEST_F(ApplicationTest, ErrorBoxComesUpOnTheActiveWindowsScreen) {
     QScreen* right = screens.at(1);
     ASSERT_NE(QGuiApplication::primaryScreen(), right);
 
-    framework::setMessageBoxHook({});
+    framework::detail::setMessageBoxHook({});
     QWidget window;
     window.resize(300, 200);
     window.move(right->geometry().center() - QPoint(150, 100));

@@ -1,16 +1,16 @@
 // The application's style makes the overflow buttons' pictures of tool bars and menu bars when they
 // are first drawn, not when the bars are built; drawn, they are the platform style's own.
-#include "lazyicon.h"
+#include "lazyicon_p.h"
 #include "test_fixture.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QProxyStyle>
-#include <QTest>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -74,7 +74,7 @@ TEST_F(ApplicationTest, OverflowPicturesAreThePlatformStylesOwnWhenDrawn) {
 
 TEST_F(ApplicationTest, LazyIconIsMadeOnceOnFirstUseAndSharedByItsCopies) {
     int made = 0;
-    auto* engine = new framework::LazyIconEngine([&made] {
+    auto* engine = new framework::detail::InspectableLazyIconEngine([&made] {
         ++made;
         QPixmap red(8, 8);
         red.fill(Qt::red);

@@ -4,11 +4,14 @@
 #include "application.h"
 #include "band.h"
 #include "memo.h"
+#include "messagebox_p.h"
 #include "monthlist.h"
 #include "prTeskTr.h"
+#include "prTeskTr_p.h"
 #include "previewwindow_p.h"
 #include "printable.h"
 #include "rlTeskTr.h"
+#include "rlTeskTr_p.h"
 
 #include <gtest/gtest.h>
 #include "timebudget.h"
@@ -55,7 +58,7 @@ QStringList pageTexts(const PreviewWindow* window) {
 class PrintCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        TFormTeskTransmissao::today = [] { return QDate(2024, 3, 5); };
+        prTeskTr::detail::today() = [] { return QDate(2024, 3, 5); };
         window = std::make_unique<TFormTeskTransmissao>();
         window->memDcr->setPlainText(QStringLiteral("Lote 12 da quadra 4"));
         window->memEmQue->setPlainText(QStringLiteral("o imóvel"));
@@ -65,13 +68,14 @@ protected:
         window->edtTransm->setText(QStringLiteral("JOSE DA SILVA"));
         window->edtAdq->setText(QStringLiteral("MARIA SOUZA"));
         window->edtTitular->setText(QStringLiteral("ANTONIO PEREIRA"));
-        framework::setMessageBoxHook([this](const QString&, const QString& text) { shownErrors << text; });
+        framework::detail::setMessageBoxHook(
+            [this](const QString&, const QString& text) { shownErrors << text; });
     }
     void TearDown() override {
-        framework::setMessageBoxHook({});
+        framework::detail::setMessageBoxHook({});
         for (PreviewWindow* w : PreviewWindow::windows()) delete w;
         window.reset();
-        EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+        EXPECT_EQ(rlTeskTr::detail::liveCount(), 0);
     }
     void choose(const char* command) {
         if (auto* action = window->findChild<QAction*>(QString::fromLatin1(command))) {
@@ -94,13 +98,13 @@ TEST_F(PrintCommand, PreviewShowsTheFilledFormAndTheRunDestroysItsReportForm) {
     int liveDuringPreview = -1;
     whenPreviewReady(1, [&](PreviewWindow* preview) {
         seen = pageTexts(preview);
-        liveDuringPreview = TFormRelTeskTransmissao::liveCount();
+        liveDuringPreview = rlTeskTr::detail::liveCount();
         EXPECT_EQ(preview->windowTitle(), QStringLiteral("Relatório de Tesk de Transmissão"));
         preview->close();
     });
     choose("ToolButton1");
     EXPECT_EQ(liveDuringPreview, 1);
-    EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0) << "the run destroyed its report form";
+    EXPECT_EQ(rlTeskTr::detail::liveCount(), 0) << "the run destroyed its report form";
     for (const char* text :
          {"Lote 12 da quadra 4", "em que o imóvel", "adquire de José", "por escritura de compra e venda",
           "pela importância de R$ 1.000,00, valor real da alienação.", "Ravento, ES 05 de Março de 2024.",
@@ -133,24 +137,24 @@ TEST_F(PrintCommand, RunsNestAndTheEarlierReportFormOutlivesTheLater) {
         window->edtTransm->setText(QStringLiteral("OUTRO NOME"));
         whenPreviewReady(2, [&, earlier](PreviewWindow* later) {
             second = pageTexts(later);
-            EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 2);
+            EXPECT_EQ(rlTeskTr::detail::liveCount(), 2);
             earlier->close();  // its window goes at once, its run waits for the later one
             QTimer::singleShot(50, [&, later] {
-                liveAfterClosingFirst.push_back(TFormRelTeskTransmissao::liveCount());
+                liveAfterClosingFirst.push_back(rlTeskTr::detail::liveCount());
                 EXPECT_EQ(pageTexts(later), second);
                 later->close();
             });
         });
         choose("ToolButton1");
         // The later run has returned; this one resumes only now.
-        liveAfterClosingFirst.push_back(TFormRelTeskTransmissao::liveCount());
+        liveAfterClosingFirst.push_back(rlTeskTr::detail::liveCount());
     });
     choose("ToolButton1");
     EXPECT_TRUE(first.contains(QStringLiteral("Transmitente: JOSE DA SILVA")));
     EXPECT_TRUE(second.contains(QStringLiteral("Transmitente: OUTRO NOME")));
     EXPECT_FALSE(first.contains(QStringLiteral("Transmitente: OUTRO NOME")));
     EXPECT_EQ(liveAfterClosingFirst, (std::vector<int>{2, 1}));
-    EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+    EXPECT_EQ(rlTeskTr::detail::liveCount(), 0);
 }
 
 namespace {
@@ -187,7 +191,7 @@ TEST_F(PrintCommand, AnErrorDuringThePreviewIsShownAndLeavesNoReportForm) {
     SabotageNextReport sabotage(window.get());
     choose("ToolButton1");
     EXPECT_EQ(shownErrors, QStringList{QStringLiteral("Disco cheio.")});
-    EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+    EXPECT_EQ(rlTeskTr::detail::liveCount(), 0);
     QCoreApplication::processEvents();
     // The next print works as usual.
     bool shown = false;
@@ -208,7 +212,7 @@ TEST_F(PrintCommand, AHundredPreviewsOpenAtOnceAreAllFreedWhenTheyClose) {
                 next();
                 choose("ToolButton1");
             } else {
-                EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 100);
+                EXPECT_EQ(rlTeskTr::detail::liveCount(), 100);
                 for (PreviewWindow* w : PreviewWindow::windows()) w->close();
             }
         });
@@ -216,7 +220,7 @@ TEST_F(PrintCommand, AHundredPreviewsOpenAtOnceAreAllFreedWhenTheyClose) {
     next();
     choose("ToolButton1");
     EXPECT_EQ(opened, 100);
-    EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+    EXPECT_EQ(rlTeskTr::detail::liveCount(), 0);
 }
 
 TEST_F(PrintCommand, HugeTextsGiveThePreviewsPageInUnderASecond) {

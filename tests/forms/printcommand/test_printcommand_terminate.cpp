@@ -6,6 +6,7 @@
 #include "prTeskTr.h"
 #include "previewwindow_p.h"
 #include "rlTeskTr.h"
+#include "rlTeskTr_p.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -82,7 +83,7 @@ void openNested(TFormTeskTransmissao* window, int count, std::function<void()> l
             if (opened < count) {
                 next();
                 window->ToolButton1Click();
-                if (liveWhenReturning) liveWhenReturning->push_back(TFormRelTeskTransmissao::liveCount());
+                if (liveWhenReturning) liveWhenReturning->push_back(rlTeskTr::detail::liveCount());
             } else {
                 last();
             }
@@ -90,7 +91,7 @@ void openNested(TFormTeskTransmissao* window, int count, std::function<void()> l
     };
     next();
     window->ToolButton1Click();
-    if (liveWhenReturning) liveWhenReturning->push_back(TFormRelTeskTransmissao::liveCount());
+    if (liveWhenReturning) liveWhenReturning->push_back(rlTeskTr::detail::liveCount());
     EXPECT_EQ(opened, count);
 }
 }  // namespace
@@ -109,14 +110,14 @@ TEST(ClosingTheMainWindow, EndsEveryWaitingPrintAndGivesTheMemoryBack) {
     // holds while its preview is open.
     openNested(window.get(), 100, closeEveryPreview);
     deleteEveryPreview();
-    ASSERT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+    ASSERT_EQ(rlTeskTr::detail::liveCount(), 0);
     int64_t allOpen = 0;
     openNested(window.get(), 100, [&] {
         allOpen = settledBytesInUse();
         closeEveryPreview();
     });
     deleteEveryPreview();
-    ASSERT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+    ASSERT_EQ(rlTeskTr::detail::liveCount(), 0);
     const int64_t before = settledBytesInUse();
     const int64_t oneRun = (allOpen - before) / 100;
     ASSERT_GT(oneRun, 0) << "all open " << allOpen << " before " << before;
@@ -129,7 +130,7 @@ TEST(ClosingTheMainWindow, EndsEveryWaitingPrintAndGivesTheMemoryBack) {
     // Innermost first: after each return one report form fewer is left.
     for (size_t i = 0; i < liveWhenReturning.size(); ++i)
         EXPECT_EQ(liveWhenReturning[i], int(99 - i)) << "return " << i;
-    EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+    EXPECT_EQ(rlTeskTr::detail::liveCount(), 0);
     EXPECT_EQ(PreviewWindow::windows().size(), 100) << "the preview windows stay until the program ends";
 
     deleteEveryPreview();

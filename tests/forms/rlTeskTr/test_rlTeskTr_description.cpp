@@ -1,14 +1,15 @@
 // The report form comes from its description: the 22 components in order, and a damaged
 // emblem that stops the form from being made at all.
-#include "application.h"
 #include "band.h"
 #include "description.h"
+#include "host.h"
 #include "label.h"
 #include "pagecanvas.h"
 #include "pagestore.h"
 #include "quickrep.h"
 #include "richtext.h"
 #include "rlTeskTr.h"
+#include "rlTeskTr_p.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,9 @@ TEST(ReportFormDescription, HoldsTheComponentsInDeclarationOrder) {
     EXPECT_EQ(form->QuickRep1->paperSizeTenths(), QSizeF(2100, 2970));
     EXPECT_EQ(form->qrlData->caption(), QStringLiteral("Ravento, ES"));
     EXPECT_EQ(form->QRLabel8->caption(), QStringLiteral("Carimbo do Cartório"));
-    EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 1);
+    EXPECT_EQ(rlTeskTr::detail::liveCount(), 1);
     delete form;
-    EXPECT_EQ(TFormRelTeskTransmissao::liveCount(), 0);
+    EXPECT_EQ(rlTeskTr::detail::liveCount(), 0);
     EXPECT_TRUE(owner.children().isEmpty());
 }
 

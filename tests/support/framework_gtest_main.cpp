@@ -1,5 +1,6 @@
-// Test main for the preview's suites: the application layer's own application object, headless,
-// and no printer unless a test starts its own print scheduler.
+// Test main for suites that run under the application layer's own application object (nested
+// waits, the default error handler, the terminating state): headless, and no printer unless a test
+// starts its own print scheduler.
 #include "application.h"
 
 #include <gtest/gtest.h>
