@@ -91,7 +91,8 @@ void PageCanvas::text(QPointF baselineTenths, const QString& text, const TextMet
     const double allowed = tenthsToDotsUnrounded(width, device_.mapping.dpiX);
     // Narrowed in steps of 1/256, rounded down: lines narrowed alike share the painter's cached
     // glyphs, and none comes out wider than it was formed.
-    if (drawn > allowed && drawn > 0) op.stretch = std::max(1.0, std::floor(allowed / drawn * kStretchSteps)) / kStretchSteps;
+    if (drawn > allowed && drawn > 0)
+        op.stretch = std::max(1.0, std::floor(allowed / drawn * kStretchSteps)) / kStretchSteps;
     page_.add(std::move(op));
 }
 

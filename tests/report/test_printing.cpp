@@ -5,7 +5,7 @@
 #include "pagecanvas.h"
 #include "printing.h"
 #include "test_preview_support.h"
-#include "test_printing_pdf_support.h"
+#include "pdfreading.h"
 
 #include "textmetrics.h"
 

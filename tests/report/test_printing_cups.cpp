@@ -6,7 +6,7 @@
 #include "privatecups.h"
 #include "reportfile.h"
 #include "test_preview_support.h"
-#include "test_printing_pdf_support.h"
+#include "pdfreading.h"
 
 #include <gtest/gtest.h>
 

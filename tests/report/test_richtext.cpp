@@ -2,6 +2,8 @@
 #include "richtext_p.h"
 #include "textmetrics.h"
 
+#include "longtexts.h"
+
 #include <gtest/gtest.h>
 #include "timebudget.h"
 
@@ -91,13 +93,7 @@ QString numberedLines(int count) {
 
 // Prose without line breaks, as a long property description is typed.
 QString prose(qsizetype characters) {
-    const QString sentence = QStringLiteral(
-        "Um terreno urbano com a área de trezentos e sessenta metros quadrados, situado na Rua das "
-        "Palmeiras, "
-        "confrontando pela frente com a referida rua e pelos fundos com o lote de número doze. ");
-    QString text;
-    while (text.size() < characters) text += sentence;
-    return text.left(characters);
+    return testing_support::repeatedTo(testing_support::propertyProse(), characters);
 }
 
 const QString kClosing = QStringLiteral(

@@ -4,12 +4,13 @@
 #include "band.h"
 #include "composition.h"
 #include "label.h"
+#include "longtexts.h"
+#include "pdfreading.h"
 #include "printing.h"
 #include "quickrep.h"
 #include "quickrep_p.h"
 #include "richtext.h"
 #include "rlTeskTr.h"
-#include "test_printing_pdf_support.h"
 #include "textmetrics.h"
 
 #include <gtest/gtest.h>
@@ -36,33 +37,30 @@ void PrintTo(const Filling& f, std::ostream* os) {
     *os << f.name;
 }
 
-QString upTo(const QString& piece, qsizetype length) {
-    QString text;
-    while (text.size() < length) text += piece;
-    return text.left(length);
-}
+using testing_support::repeatedTo;
 
-const QString kProse = QStringLiteral(
-    "Um terreno urbano com a área de trezentos e sessenta metros quadrados, situado na Rua das Palmeiras, "
-    "confrontando pela frente com a referida rua e pelos fundos com o lote de número doze. ");
+const QString kProse = testing_support::propertyProse();
 
 const Filling kFillings[] = {
     {"short", QStringLiteral("Lote 12 da quadra 4."), QStringLiteral("o imóvel da Rua das Flores"),
      QStringLiteral("José da Silva"), QStringLiteral("compra e venda"), QStringLiteral("R$ 150.000,00"),
      QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("Maria Souza"), QStringLiteral("Antônio Pereira"),
      QStringLiteral("05"), QStringLiteral("Maio"), QStringLiteral("2024")},
-    {"every field full", upTo(kProse, 2006), upTo(kProse, 472), upTo(kProse, 472), upTo(kProse, 472),
-     upTo(kProse, 300), upTo(QStringLiteral("JOSE ANTONIO DOS SANTOS "), 70),
-     upTo(QStringLiteral("Maria Aparecida Ferreira "), 70), upTo(QStringLiteral("Wagner Wolff "), 70),
-     QStringLiteral("28"), QStringLiteral("Setembro"), QStringLiteral("2024")},
+    {"every field full", repeatedTo(kProse, 2006), repeatedTo(kProse, 472), repeatedTo(kProse, 472),
+     repeatedTo(kProse, 472), repeatedTo(kProse, 300),
+     repeatedTo(QStringLiteral("JOSE ANTONIO DOS SANTOS "), 70),
+     repeatedTo(QStringLiteral("Maria Aparecida Ferreira "), 70),
+     repeatedTo(QStringLiteral("Wagner Wolff "), 70), QStringLiteral("28"), QStringLiteral("Setembro"),
+     QStringLiteral("2024")},
     {"long words",
-     upTo(QStringLiteral("Confrontaçõesmuitolongassemespaços"), 600) + QStringLiteral(" fim ") +
-         upTo(QStringLiteral("W"), 400),
-     upTo(QStringLiteral("m"), 300), upTo(QStringLiteral("Inter-Vivos-"), 200), QString(150, QChar(u'ç')),
-     QStringLiteral("R$1.000.000.000.000.000.000.000,00"), QString(70, QChar(u'W')), QString(70, QChar(u'i')),
-     upTo(QStringLiteral("ABCDEFGHIJ"), 70), QStringLiteral("31"), QStringLiteral("Dezembro"),
-     QString(60, QChar(u'9'))},
-    {"CR LF paragraphs", upTo(QStringLiteral("Linha de descrição\r\n"), 400) + QStringLiteral("\r\n\r\nfim"),
+     repeatedTo(QStringLiteral("Confrontaçõesmuitolongassemespaços"), 600) + QStringLiteral(" fim ") +
+         repeatedTo(QStringLiteral("W"), 400),
+     repeatedTo(QStringLiteral("m"), 300), repeatedTo(QStringLiteral("Inter-Vivos-"), 200),
+     QString(150, QChar(u'ç')), QStringLiteral("R$1.000.000.000.000.000.000.000,00"),
+     QString(70, QChar(u'W')), QString(70, QChar(u'i')), repeatedTo(QStringLiteral("ABCDEFGHIJ"), 70),
+     QStringLiteral("31"), QStringLiteral("Dezembro"), QString(60, QChar(u'9'))},
+    {"CR LF paragraphs",
+     repeatedTo(QStringLiteral("Linha de descrição\r\n"), 400) + QStringLiteral("\r\n\r\nfim"),
      QStringLiteral("a casa\r\ncom quintal\r\n"), QStringLiteral("\r\nJoão\r\n\r\nPedro"),
      QStringLiteral("compra\r\n\r\n"), QStringLiteral("R$ 1,00\r\n(um real)"),
      QStringLiteral("Ana\r\nBeatriz"), QStringLiteral("Carlos\r\n"), QStringLiteral("\r\nDora"),

@@ -2,6 +2,7 @@
 // comes back unchanged: the writer never makes a file that the reader refuses.
 #include "composition.h"
 #include "label.h"
+#include "longtexts.h"
 #include "quickrep.h"
 #include "reportfile.h"
 #include "richtext.h"
@@ -19,27 +20,21 @@ struct Texts {
     QString dcr, em, adq, escritura, importancia, transm, adqName, titular, day, year;
 };
 
-QString repeated(const QString& piece, qsizetype length) {
-    QString s;
-    s.reserve(length);
-    while (s.size() < length) s += piece;
-    s.truncate(length);
-    return s;
-}
+using testing_support::repeatedTo;
 
 // The fields at their limits, with line breaks typed where the multi-line fields take them.
 Texts atTheLimits(const char* name, const QString& year) {
     const QString words = QStringLiteral("Lote 12 da quadra 4, confrontações à Rua São João ");
     const QString lines = QStringLiteral("linha\r\n");
     return {name,
-            repeated(words, 2006),
-            repeated(lines, 472),
-            repeated(words, 472),
-            repeated(QStringLiteral("W"), 472),
-            repeated(words, 300),
-            repeated(QStringLiteral("MARIA DA CONCEIÇÃO "), 70),
-            repeated(QStringLiteral("W"), 70),
-            repeated(QStringLiteral("Tabelião "), 70),
+            repeatedTo(words, 2006),
+            repeatedTo(lines, 472),
+            repeatedTo(words, 472),
+            repeatedTo(QStringLiteral("W"), 472),
+            repeatedTo(words, 300),
+            repeatedTo(QStringLiteral("MARIA DA CONCEIÇÃO "), 70),
+            repeatedTo(QStringLiteral("W"), 70),
+            repeatedTo(QStringLiteral("Tabelião "), 70),
             QStringLiteral("31"),
             year};
 }
@@ -67,9 +62,9 @@ TEST(TransferFormReportFile, PagesOfTheLongestTextsSaveAndLoadUnchanged) {
     ASSERT_TRUE(dir.isValid());
     const Texts cases[] = {
         atTheLimits("every field full, a short year", QStringLiteral("2024")),
-        atTheLimits("a year of 200,000 digits", repeated(QStringLiteral("1234567890"), 200000)),
-        atTheLimits("a year of 10 MB", repeated(QStringLiteral("2024 "), 10 * 1000 * 1000)),
-        atTheLimits("a year of 200,000 CJK characters", repeated(QStringLiteral("年月日"), 200000)),
+        atTheLimits("a year of 200,000 digits", repeatedTo(QStringLiteral("1234567890"), 200000)),
+        atTheLimits("a year of 10 MB", repeatedTo(QStringLiteral("2024 "), 10 * 1000 * 1000)),
+        atTheLimits("a year of 200,000 CJK characters", repeatedTo(QStringLiteral("年月日"), 200000)),
     };
     for (const Texts& t : cases) {
         SCOPED_TRACE(t.name);
