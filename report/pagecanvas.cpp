@@ -97,7 +97,7 @@ void PageCanvas::text(QPointF baselineTenths, const QString& text, const TextMet
 }
 
 double PageCanvas::drawnWidth(const QString& text, const FontSpec& font) {
-    if (!drawnFont_ || !(drawnFont_->spec == font)) {
+    if (!drawnFont_ || !(drawnFont_->font == font)) {
         const ScaledFont scaled = page_.textFont(font);
         drawnFont_.emplace(DrawnFont{font, scaled.font.pixelSize(),
                                      dotsAtResolution(scaled.scale, page_.dpiY(), page_.dpiX()),

@@ -55,7 +55,7 @@ private:
     StoredPage& page_;
     OutputDevice device_;
     struct DrawnFont {
-        FontSpec spec;
+        FontSpec font;
         int pixelSize;
         double scale;
         QFontMetricsF metrics;
