@@ -171,8 +171,11 @@ void Application::watchEndSignals() {
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &savedTerm);
-    sigaction(SIGHUP, &action, &savedHup);
+    // A signal that the program was started to ignore (nohup) stays ignored.
+    sigaction(SIGTERM, nullptr, &savedTerm);
+    sigaction(SIGHUP, nullptr, &savedHup);
+    if (savedTerm.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
+    if (savedHup.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 #endif
 }
 

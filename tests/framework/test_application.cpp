@@ -205,3 +205,33 @@ INSTANTIATE_TEST_SUITE_P(TermAndHup, EndSignal, ::testing::Values(SIGTERM, SIGHU
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
                          });
+
+// A program started to ignore the hang-up (nohup) goes on ignoring it; the application object
+// leaves the signal's handling as it found it when it goes.
+TEST(EndSignalIgnored, AnIgnoredHangUpStaysIgnored) {
+    struct sigaction before {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
+    {
+        int argc = 1;
+        char name[] = "test_framework";
+        char* argv[] = {name, nullptr};
+        framework::Application app(argc, argv);
+        struct sigaction now {};
+        sigaction(SIGHUP, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        struct sigaction term {};
+        sigaction(SIGTERM, nullptr, &term);
+        EXPECT_NE(term.sa_handler, SIG_IGN);
+        EXPECT_NE(term.sa_handler, SIG_DFL);  // the session's end is still taken
+        ::kill(::getpid(), SIGHUP);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(app.isTerminating());
+    }
+    struct sigaction after {};
+    sigaction(SIGHUP, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    sigaction(SIGHUP, &before, nullptr);
+}
